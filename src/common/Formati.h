@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// The module's one formatter for numbers and dates: decimal separator ",",
+// thousands separator ".", dates "dd/MM/yyyy", times "hh:mm:ss".
+namespace formati {
+
+// Puts the module's formats in force for everything Qt formats or parses
+// (widgets included). Called at every entry into the module, whatever the
+// caller left there.
+void impostaFormatiModulo();
+
+QString data(const QDate &d);                       // "05/03/2024"; empty for an invalid date
+std::optional<QDate> leggiData(const QString &testo); // "dd/mm/yyyy" (also d/m/yy); nullopt when not a date
+
+// Amounts in cents: "1.234,50" with thousands separator, or "1234,50" without.
+QString importo(qint64 centesimi, bool separatoreMigliaia = true);
+// "1234,5", "1.234,50", "-3" ... -> cents; nullopt when not a number or not
+// exact to the cent.
+std::optional<qint64> leggiImporto(const QString &testo);
+
+// A number with up to 'decimali' decimals, trailing zeros dropped
+// ("1234,5"), no thousands separator.
+QString numero(double valore, int decimali = 15);
+std::optional<double> leggiNumero(const QString &testo);
+
+// Stored texts never hold the apostrophe: it is kept as the acute accent.
+QString apiciInAccenti(const QString &testo);
+QString accentiInApici(const QString &testo);
+
+} // namespace formati

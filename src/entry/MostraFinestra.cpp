@@ -1,0 +1,65 @@
+#include "MostraFinestra.h"
+
+#include "ChiediServerDialog.h"
+#include "DMQuiralF.h"
+#include "FinestraQuiral.h"
+#include "Formati.h"
+#include "MessaggiFinestra.h"
+#include "TabX.h"
+
+#include <DbError.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <exception>
+
+QString CartellaInstallazione() {
+    if (qEnvironmentVariableIsSet("QUIRAL_INSTALLAZIONE")) return qEnvironmentVariable("QUIRAL_INSTALLAZIONE");
+    return QCoreApplication::applicationDirPath();
+}
+
+namespace {
+bool applicazionePronta() {
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) return true;
+    std::fprintf(stderr, "Il modulo richiede un'applicazione con interfaccia grafica\n");
+    return false;
+}
+} // namespace
+
+TFinestraQuiral *MostraFinestra(int utente, int idFinestra, const CostruttoreFinestra &costruisci) {
+    try {
+        formati::impostaFormatiModulo();
+        if (!applicazionePronta()) return nullptr;
+        auto sessione = std::make_unique<SessioneFinestra>();
+        auto *messaggi = new MessaggiFinestra();
+        sessione->messaggi.reset(messaggi);
+        sessione->sessione = std::make_unique<TTabXForm>(CartellaInstallazione(), *messaggi, &TChiediServerDialog::chiedi);
+        if (!sessione->sessione->IBDatabaseUser.connected()) return nullptr;
+        sessione->sessione->SetUserPerNum(utente);
+        sessione->dataModule = std::make_unique<TDataModuleQuiralF>(*sessione->sessione, *messaggi);
+        if (!sessione->dataModule->connesso()) return nullptr; // everything is freed with 'sessione'
+
+        TFinestraQuiral *finestra = costruisci(*sessione->dataModule);
+        messaggi->setPadre(finestra);
+        sessione->sessione->ScritturaHandleDiApertura(idFinestra, static_cast<qint64>(finestra->winId()));
+        finestra->adottaSessione(std::move(sessione));
+        finestra->show();
+        return finestra;
+    } catch (const db::DbError &e) {
+        MessaggiFinestra().errore(e.messaggio());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Errore imprevisto nell'apertura della finestra\n");
+    }
+    return nullptr;
+}
+
+void FinestraNonDisponibile() {
+    try {
+        formati::impostaFormatiModulo();
+        if (!applicazionePronta()) return;
+        MessaggiFinestra().avviso(QStringLiteral("Finestra non ancora disponibile"));
+    } catch (...) {
+    }
+}

@@ -1,0 +1,46 @@
+// The seventeen entry points of the module library. Each takes the user
+// number and the host's window identifier, opens its window modelessly
+// and returns 0 whatever happened.
+
+#include "MostraFinestra.h"
+
+#include "ParScad.h"
+#include "Personal.h"
+
+#include <cstdint>
+
+#define QUIRAL_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+template <typename Finestra> std::int32_t mostra(std::int32_t utente, std::int32_t idFinestra) {
+    MostraFinestra(utente, idFinestra, [](TDataModuleQuiralF &dm) -> TFinestraQuiral * { return new Finestra(dm); });
+    return 0;
+}
+
+std::int32_t nonDisponibile() {
+    FinestraNonDisponibile();
+    return 0;
+}
+} // namespace
+
+QUIRAL_EXPORT std::int32_t ShowScadCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowScadForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowScadCliOFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowScadForOFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowIntScadCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowIntScadForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowStoScadCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowStoScadForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowPersonalFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TPersonalForm>(utente, idFinestra);
+}
+QUIRAL_EXPORT std::int32_t ShowParScadFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TParScadForm>(utente, idFinestra);
+}
+QUIRAL_EXPORT std::int32_t ShowGenScadFTFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowGenScadFTCarFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowFrasiSegnalazScadFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowRiepScadFormCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowRiepScadFormForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowRiepCorrFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowRiepFTFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
