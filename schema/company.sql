@@ -1,0 +1,1620 @@
+-- Company database of the due-date schedule module.
+--
+-- Every table, column and generator that the module reads or writes, together
+-- with the tables of the suite that it reads (master data, documents, ledger).
+-- The database is created with dialect 3 and DEFAULT CHARACTER SET WIN1252.
+--
+-- Conventions of the stored data:
+--   amounts are NUMERIC(15,2), exact cents
+--   flags are SMALLINT 0 or 1, and every reader treats NULL as 0
+--   empty fields are stored as NULL
+--   apostrophes in texts are stored as the acute accent (byte 0xB4)
+--
+-- File format: one statement per block, each ending with a semicolon at the
+-- end of its last line. Comments are whole lines. No triggers, no procedures.
+
+-- ===========================================================================
+-- Parameters
+-- ===========================================================================
+
+-- Company parameters: one text value per name, company wide (UTENTE NULL) or
+-- for one user (UTENTE = user number).
+CREATE TABLE TABX (
+  CODICE INTEGER NOT NULL,
+  NOME VARCHAR(100),
+  TESTO VARCHAR(1024),
+  MEMO BLOB SUB_TYPE TEXT,
+-- NULL for a company wide value, else the user number
+  UTENTE INTEGER,
+  CONSTRAINT TABX_PK PRIMARY KEY (CODICE)
+);
+
+CREATE INDEX TABX_NOME_IDX ON TABX (NOME);
+
+CREATE GENERATOR CODICETABXCOUNTER;
+
+-- ===========================================================================
+-- Master data: customers, suppliers, banks, payment terms and types
+-- ===========================================================================
+
+CREATE TABLE CLIENTI (
+  CODICE VARCHAR(10) NOT NULL,
+  RAGSOC VARCHAR(64),
+-- VAT number, foreign VAT number, tax code
+  PI VARCHAR(16),
+  PIESTERA VARCHAR(30),
+  CF VARCHAR(16),
+  INDIRIZZO VARCHAR(64),
+  CAP VARCHAR(10),
+  CITTA VARCHAR(50),
+  PROVINCIA VARCHAR(5),
+  CODICEPAESE VARCHAR(4),
+  NAZIONE VARCHAR(32),
+  EMAIL VARCHAR(100),
+-- the customer bank (BANCHE.CODICE) and its coordinates
+  CODICEBANCA INTEGER,
+  DESCRIZIONEBANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  CIN VARCHAR(1),
+  NCONTOCORRENTE VARCHAR(12),
+  CODICEIBAN VARCHAR(34),
+-- usual payment terms, PAGAMENT.CODICE
+  CODICEPAGAMENTO INTEGER,
+-- our bank to present this customer bills at, BANCHE.CODICE, NULL when none
+  NSBANCA INTEGER,
+-- alternate customer (CLIENTI.CODICE) the bills of this customer are addressed to
+  INFO10 VARCHAR(10),
+-- collection charges: a value above 2 means bank charges are foreseen
+  SPESEINCASSO SMALLINT,
+-- ledger account (PCONTI.CODICE) and its habitual counterpart
+  CONTO VARCHAR(11),
+  CONTROPARTITAABITUALE VARCHAR(11),
+  CONSTRAINT CLIENTI_PK PRIMARY KEY (CODICE)
+);
+
+CREATE INDEX CLIENTI_RAGSOC_IDX ON CLIENTI (RAGSOC);
+
+CREATE TABLE FORNITO (
+  CODICE VARCHAR(10) NOT NULL,
+  RAGSOC VARCHAR(64),
+-- VAT number, foreign VAT number, tax code
+  PI VARCHAR(16),
+  PIESTERA VARCHAR(30),
+  CF VARCHAR(16),
+  INDIRIZZO VARCHAR(64),
+  CAP VARCHAR(10),
+  CITTA VARCHAR(50),
+  PROVINCIA VARCHAR(5),
+  CODICEPAESE VARCHAR(4),
+  NAZIONE VARCHAR(32),
+  EMAIL VARCHAR(100),
+-- the supplier bank (BANCHE.CODICE) and its coordinates
+  CODICEBANCA INTEGER,
+  DESCRIZIONEBANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  CIN VARCHAR(1),
+  NCONTOCORRENTE VARCHAR(12),
+  CODICEIBAN VARCHAR(34),
+-- usual payment terms, PAGAMENT.CODICE
+  CODICEPAGAMENTO INTEGER,
+-- our bank to use with this supplier, BANCHE.CODICE, NULL when none
+  NSBANCA INTEGER,
+-- ledger account (PCONTI.CODICE) and its habitual counterpart
+  CONTO VARCHAR(11),
+  CONTROPARTITAABITUALE VARCHAR(11),
+  CONSTRAINT FORNITO_PK PRIMARY KEY (CODICE)
+);
+
+CREATE INDEX FORNITO_RAGSOC_IDX ON FORNITO (RAGSOC);
+
+-- Banks: debtor banks and our own banks.
+CREATE TABLE BANCHE (
+  CODICE INTEGER NOT NULL,
+  DESCRIZIONE VARCHAR(55),
+-- branch name, appended to the description as Ag. followed by the branch
+  AGENZIA VARCHAR(50),
+-- ledger account of the bank, PCONTI.CODICE
+  CONTO VARCHAR(11),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  CODICECIN VARCHAR(1),
+-- our account number at this bank (RiBa record 14 takes up to 16 characters)
+  NSNUMCONTOCORRENTE VARCHAR(20),
+-- flag: one of our banks
+  NSBANCA SMALLINT,
+-- flag: used to issue RiBa bills
+  EMISSIONERIBA SMALLINT,
+-- 1: issued RiBa bills go to the portfolio account and need a remittance entry
+  CRITERI_CONTAB_SCAD_RIBA SMALLINT,
+-- accounting causale (CAUSALI.CODICE) of the remittance of bills to this bank
+  CAUSALE_GIRO_EFFETTI_A_BANCA INTEGER,
+-- accounting causale (CAUSALI.CODICE) of unpaid bills and the charges of one return
+  CAUSALECONTABILEINSOLUTO INTEGER,
+  SPESEINSOLUTO NUMERIC(15,2),
+  CONSTRAINT BANCHE_PK PRIMARY KEY (CODICE)
+);
+
+-- Payment types. REGOLE is a rules text: a type whose rules contain
+-- TipoPagamentoRiba=SI is a bank receipt (RiBa) type.
+CREATE TABLE TIPIPAG (
+  CODICE INTEGER NOT NULL,
+  DESCRIZIONE VARCHAR(50),
+  REGOLE BLOB SUB_TYPE TEXT,
+  CONSTRAINT TIPIPAG_PK PRIMARY KEY (CODICE)
+);
+
+-- Payment terms and the rules of the due-date calculator.
+CREATE TABLE PAGAMENT (
+  CODICE INTEGER NOT NULL,
+  DESCRIZIONE VARCHAR(50),
+-- payment type, TIPIPAG.CODICE
+  TIPOPAGAMENTO INTEGER,
+-- start date: 0 document date, 1 end of month, 2 day GIORNODECORRENZA of the month
+  DECORRENZA SMALLINT,
+  GIORNODECORRENZA SMALLINT,
+-- flag: the debtor account number is required (only the value 1 counts)
+  RICHIEDENCONTOCORRENTE SMALLINT,
+-- smallest amount of one installment
+  VALOREMINIMORATA NUMERIC(15,2),
+  NUMERORATE INTEGER,
+-- three excluded months (1 to 12, 0 none), each with its move kind
+-- (0 one month later, 1 day GIORNOPOSTICIPO of the next month,
+-- 2 day GIORNOPOSTICIPO of the same month) and target day
+  MESEESCLUSO1 SMALLINT,
+  TIPOESCLUSIONE1 SMALLINT,
+  GIORNOPOSTICIPO1 SMALLINT,
+  MESEESCLUSO2 SMALLINT,
+  TIPOESCLUSIONE2 SMALLINT,
+  GIORNOPOSTICIPO2 SMALLINT,
+  MESEESCLUSO3 SMALLINT,
+  TIPOESCLUSIONE3 SMALLINT,
+  GIORNOPOSTICIPO3 SMALLINT,
+-- days from the start date to the first installment (multiples of 30 count as months)
+  DIFFGGRATA1DADECORR INTEGER,
+  INTERVALLOMESITRARATE INTEGER,
+-- flags: VAT added to the first installment, first installment is the VAT alone
+  IVASUPRIMARATA SMALLINT,
+  PRIMARATASOLOIVA SMALLINT,
+-- electronic invoice codes, such as TP01 and MP01 (MP12 is RiBa)
+  CONDIZIONIPAGAMENTO VARCHAR(4),
+  MODALITAPAGAMENTO VARCHAR(4),
+-- bank charges per installment
+  SPESEBANCARIE NUMERIC(15,2),
+  CONSTRAINT PAGAMENT_PK PRIMARY KEY (CODICE)
+);
+
+-- VAT codes.
+CREATE TABLE CODIVA (
+  CODICE INTEGER NOT NULL,
+-- rate in percent, 0 for exempt codes
+  ALIQUOTA NUMERIC(9,4),
+  DESCRIZIONERIDOTTA VARCHAR(50),
+  DESCRIZIONEESTESA VARCHAR(200),
+  PERCINDETRAIBILITA NUMERIC(9,4),
+  CONSTRAINT CODIVA_PK PRIMARY KEY (CODICE)
+);
+
+-- ===========================================================================
+-- Documents: numbering lines, document types, invoices, orders, receipts
+-- ===========================================================================
+
+-- Numbering lines of the documents.
+CREATE TABLE LINEE (
+  NOME VARCHAR(8) NOT NULL,
+  DESCRIZIONE VARCHAR(50),
+-- document family of the line: FT sales invoices, FCAR purchase invoices, CORR receipts
+  TIPO VARCHAR(5),
+-- document type proposed for batch generation, TIPIDOC.TIPODOCUMENTO
+  TIPODOCDEFELAB VARCHAR(5),
+  CONSTRAINT LINEE_PK PRIMARY KEY (NOME)
+);
+
+-- Document types of each line.
+CREATE TABLE TIPIDOC (
+  LINEA VARCHAR(8) NOT NULL,
+  TIPODOCUMENTO VARCHAR(5) NOT NULL,
+  DESCRIZIONE VARCHAR(50),
+-- N when the type is a credit note, anything else for an invoice
+  FATTURANOTACREDITO VARCHAR(1),
+  CONSTRAINT TIPIDOC_PK PRIMARY KEY (LINEA, TIPODOCUMENTO)
+);
+
+-- Sales invoices and credit notes.
+CREATE TABLE FATTURE (
+  ID INTEGER NOT NULL,
+  LINEA VARCHAR(8),
+  TIPODOCUMENTO VARCHAR(5),
+  DATADOCUMENTO DATE,
+  NDOCUMENTO VARCHAR(20),
+  CODICECLIENTE VARCHAR(10),
+-- payment terms, PAGAMENT.CODICE, and the start date of payment when fixed
+  PAGAMENTO INTEGER,
+  DECORRENZAPAGAMENTO DATE,
+-- the customer bank for this invoice
+  CODICEBANCA INTEGER,
+  BANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  NCONTOCORRENTE VARCHAR(12),
+-- discount percentages, the second applies to what the first leaves
+  PERCSCONTO NUMERIC(9,4),
+  SCONTO2 NUMERIC(9,4),
+  SPESEBANCARIE NUMERIC(15,2),
+  SPESETRASPORTO NUMERIC(15,2),
+  SPESEIMBALLO NUMERIC(15,2),
+-- withholding tax, agents pension fund, charges outside the VAT base
+  RITACC NUMERIC(15,2),
+  ENASARCO NUMERIC(15,2),
+  ARTICOLO15A NUMERIC(15,2),
+  ARTICOLO15B NUMERIC(15,2),
+  ARROTONDAMENTO NUMERIC(15,2),
+-- VAT breakdown, up to five VAT codes. ESENZIONE holds the exemption text of
+-- a code with rate 0.
+  IMPONIBILE1 NUMERIC(15,2),
+  CODIVA1 INTEGER,
+  PERCIVA1 NUMERIC(9,4),
+  IMPOSTA1 NUMERIC(15,2),
+  ESENZIONE1 VARCHAR(50),
+  IMPONIBILE2 NUMERIC(15,2),
+  CODIVA2 INTEGER,
+  PERCIVA2 NUMERIC(9,4),
+  IMPOSTA2 NUMERIC(15,2),
+  ESENZIONE2 VARCHAR(50),
+  IMPONIBILE3 NUMERIC(15,2),
+  CODIVA3 INTEGER,
+  PERCIVA3 NUMERIC(9,4),
+  IMPOSTA3 NUMERIC(15,2),
+  ESENZIONE3 VARCHAR(50),
+  IMPONIBILE4 NUMERIC(15,2),
+  CODIVA4 INTEGER,
+  PERCIVA4 NUMERIC(9,4),
+  IMPOSTA4 NUMERIC(15,2),
+  ESENZIONE4 VARCHAR(50),
+  IMPONIBILE5 NUMERIC(15,2),
+  CODIVA5 INTEGER,
+  PERCIVA5 NUMERIC(9,4),
+  IMPOSTA5 NUMERIC(15,2),
+  ESENZIONE5 VARCHAR(50),
+  TOTALEMERCE NUMERIC(15,2),
+  NETTOMERCE NUMERIC(15,2),
+  TOTALEIMPONIBILE NUMERIC(15,2),
+  TOTALEIVA NUMERIC(15,2),
+  TOTALEDOCUMENTO NUMERIC(15,2),
+-- total to pay: document total less withholding and pension fund
+  TOTNETTODAPAGARE NUMERIC(15,2),
+  NOTE BLOB SUB_TYPE TEXT,
+  CONSTRAINT FATTURE_PK PRIMARY KEY (ID)
+);
+
+CREATE INDEX FATTURE_DOCUMENTO_IDX ON FATTURE (DATADOCUMENTO, NDOCUMENTO);
+CREATE INDEX FATTURE_LINEA_IDX ON FATTURE (LINEA, DATADOCUMENTO);
+CREATE INDEX FATTURE_CODICECLIENTE_IDX ON FATTURE (CODICECLIENTE);
+
+-- Lines of the sales invoices.
+CREATE TABLE RIGHE (
+  CODICEFATTURA INTEGER NOT NULL,
+  NRIGA INTEGER NOT NULL,
+  CODICEARTICOLO VARCHAR(20),
+  DESCRIZIONE VARCHAR(100),
+  QUANTITA NUMERIC(15,4),
+  PREZZO NUMERIC(15,4),
+  CODIVA INTEGER,
+-- taxable amount of the line
+  IMPORTO NUMERIC(15,2),
+  CONSTRAINT RIGHE_PK PRIMARY KEY (CODICEFATTURA, NRIGA)
+);
+
+-- Purchase invoices (fatture di carico) and their credit notes.
+CREATE TABLE FATTURECAR (
+  ID INTEGER NOT NULL,
+  LINEA VARCHAR(8),
+  TIPODOCUMENTO VARCHAR(5),
+  DATADOCUMENTO DATE,
+  NDOCUMENTO VARCHAR(20),
+  CODICEFORNITORE VARCHAR(10),
+-- payment terms, PAGAMENT.CODICE, and the start date of payment when fixed
+  PAGAMENTO INTEGER,
+  DECORRENZAPAGAMENTO DATE,
+-- the supplier bank for this invoice
+  CODICEBANCA INTEGER,
+  BANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  NCONTOCORRENTE VARCHAR(12),
+-- discount percentages, the second applies to what the first leaves
+  PERCSCONTO NUMERIC(9,4),
+  SCONTO2 NUMERIC(9,4),
+  SPESEBANCARIE NUMERIC(15,2),
+  SPESETRASPORTO NUMERIC(15,2),
+  SPESEIMBALLO NUMERIC(15,2),
+-- withholding tax, agents pension fund, charges outside the VAT base,
+-- contribution to the professional pension fund
+  RITACC NUMERIC(15,2),
+  ENASARCO NUMERIC(15,2),
+  ARTICOLO15A NUMERIC(15,2),
+  ARTICOLO15B NUMERIC(15,2),
+  ARROTONDAMENTO NUMERIC(15,2),
+  IMPORTOCONTRIBUTOCASSAPREV NUMERIC(15,2),
+-- VAT breakdown, up to five VAT codes
+  IMPONIBILE1 NUMERIC(15,2),
+  CODIVA1 INTEGER,
+  PERCIVA1 NUMERIC(9,4),
+  IMPOSTA1 NUMERIC(15,2),
+  ESENZIONE1 VARCHAR(50),
+  IMPONIBILE2 NUMERIC(15,2),
+  CODIVA2 INTEGER,
+  PERCIVA2 NUMERIC(9,4),
+  IMPOSTA2 NUMERIC(15,2),
+  ESENZIONE2 VARCHAR(50),
+  IMPONIBILE3 NUMERIC(15,2),
+  CODIVA3 INTEGER,
+  PERCIVA3 NUMERIC(9,4),
+  IMPOSTA3 NUMERIC(15,2),
+  ESENZIONE3 VARCHAR(50),
+  IMPONIBILE4 NUMERIC(15,2),
+  CODIVA4 INTEGER,
+  PERCIVA4 NUMERIC(9,4),
+  IMPOSTA4 NUMERIC(15,2),
+  ESENZIONE4 VARCHAR(50),
+  IMPONIBILE5 NUMERIC(15,2),
+  CODIVA5 INTEGER,
+  PERCIVA5 NUMERIC(9,4),
+  IMPOSTA5 NUMERIC(15,2),
+  ESENZIONE5 VARCHAR(50),
+  TOTALEMERCE NUMERIC(15,2),
+  NETTOMERCE NUMERIC(15,2),
+  TOTALEIMPONIBILE NUMERIC(15,2),
+  TOTALEIVA NUMERIC(15,2),
+  TOTALEDOCUMENTO NUMERIC(15,2),
+  TOTNETTODAPAGARE NUMERIC(15,2),
+  NOTE BLOB SUB_TYPE TEXT,
+  CONSTRAINT FATTURECAR_PK PRIMARY KEY (ID)
+);
+
+CREATE INDEX FATTURECAR_DOCUMENTO_IDX ON FATTURECAR (DATADOCUMENTO, NDOCUMENTO);
+CREATE INDEX FATTURECAR_LINEA_IDX ON FATTURECAR (LINEA, DATADOCUMENTO);
+CREATE INDEX FATTURECAR_CODICEFORNITORE_IDX ON FATTURECAR (CODICEFORNITORE);
+
+-- Lines of the purchase invoices.
+CREATE TABLE RIGHECAR (
+  CODICEFATTURACAR INTEGER NOT NULL,
+  NRIGA INTEGER NOT NULL,
+  CODICEARTICOLO VARCHAR(20),
+  DESCRIZIONE VARCHAR(100),
+  QUANTITA NUMERIC(15,4),
+  PREZZO NUMERIC(15,4),
+  CODIVA INTEGER,
+  IMPORTO NUMERIC(15,2),
+  CONSTRAINT RIGHECAR_PK PRIMARY KEY (CODICEFATTURACAR, NRIGA)
+);
+
+-- Customer orders.
+CREATE TABLE ORDC (
+  ID INTEGER NOT NULL,
+  LINEA VARCHAR(8),
+  TIPODOCUMENTO VARCHAR(5),
+  DATADOCUMENTO DATE,
+  NDOCUMENTO VARCHAR(20),
+  CODICECLIENTE VARCHAR(10),
+  PAGAMENTO INTEGER,
+  DECORRENZAPAGAMENTO DATE,
+  CODICEBANCA INTEGER,
+  BANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  NCONTOCORRENTE VARCHAR(12),
+  TOTALEIMPONIBILE NUMERIC(15,2),
+  TOTALEIVA NUMERIC(15,2),
+  TOTALEDOCUMENTO NUMERIC(15,2),
+  NOTE BLOB SUB_TYPE TEXT,
+  CONSTRAINT ORDC_PK PRIMARY KEY (ID)
+);
+
+CREATE INDEX ORDC_DOCUMENTO_IDX ON ORDC (DATADOCUMENTO, NDOCUMENTO);
+CREATE INDEX ORDC_CODICECLIENTE_IDX ON ORDC (CODICECLIENTE);
+
+-- Lines of the customer orders.
+CREATE TABLE RIGHEORDC (
+  CODICEORDINE INTEGER NOT NULL,
+  NRIGA INTEGER NOT NULL,
+  CODICEARTICOLO VARCHAR(20),
+  DESCRIZIONE VARCHAR(100),
+  QUANTITA NUMERIC(15,4),
+  PREZZO NUMERIC(15,4),
+  CODIVA INTEGER,
+  IMPORTO NUMERIC(15,2),
+  CONSTRAINT RIGHEORDC_PK PRIMARY KEY (CODICEORDINE, NRIGA)
+);
+
+-- Supplier orders.
+CREATE TABLE ORDF (
+  ID INTEGER NOT NULL,
+  LINEA VARCHAR(8),
+  TIPODOCUMENTO VARCHAR(5),
+  DATADOCUMENTO DATE,
+  NDOCUMENTO VARCHAR(20),
+  CODICEFORNITORE VARCHAR(10),
+  PAGAMENTO INTEGER,
+  DECORRENZAPAGAMENTO DATE,
+  CODICEBANCA INTEGER,
+  BANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  NCONTOCORRENTE VARCHAR(12),
+  TOTALEIMPONIBILE NUMERIC(15,2),
+  TOTALEIVA NUMERIC(15,2),
+  TOTALEDOCUMENTO NUMERIC(15,2),
+  NOTE BLOB SUB_TYPE TEXT,
+  CONSTRAINT ORDF_PK PRIMARY KEY (ID)
+);
+
+CREATE INDEX ORDF_DOCUMENTO_IDX ON ORDF (DATADOCUMENTO, NDOCUMENTO);
+CREATE INDEX ORDF_CODICEFORNITORE_IDX ON ORDF (CODICEFORNITORE);
+
+-- Lines of the supplier orders.
+CREATE TABLE RIGHEORDF (
+  CODICEORDINE INTEGER NOT NULL,
+  NRIGA INTEGER NOT NULL,
+  CODICEARTICOLO VARCHAR(20),
+  DESCRIZIONE VARCHAR(100),
+  QUANTITA NUMERIC(15,4),
+  PREZZO NUMERIC(15,4),
+  CODIVA INTEGER,
+  IMPORTO NUMERIC(15,2),
+  CONSTRAINT RIGHEORDF_PK PRIMARY KEY (CODICEORDINE, NRIGA)
+);
+
+-- Daily cash receipts (corrispettivi).
+CREATE TABLE CORRISP (
+  ID INTEGER NOT NULL,
+  LINEA VARCHAR(8),
+  DATADOCUMENTO DATE,
+  NDOCUMENTO VARCHAR(20),
+-- total received, VAT included
+  TOTALEIVATO NUMERIC(15,2),
+  CONSTRAINT CORRISP_PK PRIMARY KEY (ID)
+);
+
+CREATE INDEX CORRISP_LINEA_IDX ON CORRISP (LINEA, DATADOCUMENTO);
+
+-- Identifiers of the document rows, drawn by the programs that write them.
+CREATE GENERATOR IDFATTURECOUNTER;
+CREATE GENERATOR IDFATTURECARCOUNTER;
+CREATE GENERATOR IDORDCCOUNTER;
+CREATE GENERATOR IDORDFCOUNTER;
+CREATE GENERATOR IDCORRISPCOUNTER;
+
+-- ===========================================================================
+-- Installments
+-- ===========================================================================
+-- Four tables with one layout, addressed by CODICEINTERNO:
+-- SCADCLI customer invoices, SCADFOR supplier invoices,
+-- SCADCLIO customer orders, SCADFORO supplier orders.
+-- Only the customer tables have CODICEPERSONAALTERNATIVO, only SCADCLI has
+-- ID_GIRO_EFFETTO_A_BANCA, only SCADCLI and SCADFOR have RIEMISSIONE.
+-- Grouping: a head row has CODICEINTRAGGRUPP negative, its members have
+-- RAGGRUPPATO 1 and CODICEINTRAGGRUPP equal to the head CODICEINTERNO.
+
+CREATE TABLE SCADCLI (
+  CODICEINTERNO INTEGER NOT NULL,
+  DATADOCUMENTO DATE,
+-- document number, one character wider than the documents for the grouping mark
+  NUMERODOCUMENTO VARCHAR(21),
+-- numbering line of the document (LINEE.NOME) or NO LINEA
+  LINEADOCUMENTO VARCHAR(8),
+  NUMERORATA SMALLINT,
+-- ID of the source document row, NULL when entered without one
+  IDDOCUMENTO INTEGER,
+  CODICEPERSONA VARCHAR(10),
+-- alternate customer the bill is addressed to
+  CODICEPERSONAALTERNATIVO VARCHAR(10),
+  TOTALERATE SMALLINT,
+  DATASCADENZA DATE,
+  CODICEPAGAMENTO INTEGER,
+-- payment type, TIPIPAG.CODICE
+  TIPOPAGAMENTO INTEGER,
+-- amount as a magnitude, the sign comes from TIPODOC
+  IMPORTORATA NUMERIC(15,2),
+  IMPORTODOCUMENTO NUMERIC(15,2),
+-- debtor bank the bill is drawn on, BANCHE.CODICE
+  CODICEBANCAAPPOGGIO INTEGER,
+  DESCRIZIONEBANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  NCONTOCORRENTE VARCHAR(12),
+  NOTE BLOB SUB_TYPE TEXT,
+-- flag: payment request (bill, RiBa) issued
+  EMESSARICHIESTAPAGAMENTO SMALLINT,
+-- 0 to be paid, 1 paid, 2 unpaid, 3 paid after unpaid
+  PAGATO SMALLINT,
+-- our bank, BANCHE.CODICE
+  CODICENSBANCA INTEGER,
+-- flag: payment posted to the ledger
+  CONTABILIZZATO SMALLINT,
+-- flag: re-issue mark
+  RIEMISSIONE SMALLINT,
+-- 0 invoice or order, 1 credit note
+  TIPODOC SMALLINT,
+-- flag: merged into a grouping head
+  RAGGRUPPATO SMALLINT,
+-- member: CODICEINTERNO of its head. head: minus the CODICEINTERNO of the start installment
+  CODICEINTRAGGRUPP INTEGER,
+  CIN VARCHAR(1),
+  CODICEIBAN VARCHAR(34),
+-- flags: unpaid state posted, payment after unpaid posted
+  CONTABILIZZATO_INS SMALLINT,
+  CONTABILIZZATO_PAGINS SMALLINT,
+-- PNOTA.CODICEINTERNO of the payment, unpaid and paid after unpaid entries
+  ID_CONTABILIZZATO INTEGER,
+  ID_CONTABILIZZATO_INS INTEGER,
+  ID_CONTABILIZZATO_PAGINS INTEGER,
+-- PNOTA.CODICEINTERNO of the remittance of the bill to our bank
+  ID_GIRO_EFFETTO_A_BANCA INTEGER,
+  CONSTRAINT SCADCLI_PK PRIMARY KEY (CODICEINTERNO)
+);
+
+CREATE INDEX SCADCLI_CODICEPERSONA_IDX ON SCADCLI (CODICEPERSONA);
+CREATE INDEX SCADCLI_DATASCADENZA_IDX ON SCADCLI (DATASCADENZA);
+CREATE INDEX SCADCLI_DOCUMENTO_IDX ON SCADCLI (DATADOCUMENTO, NUMERODOCUMENTO);
+CREATE INDEX SCADCLI_IDDOCUMENTO_IDX ON SCADCLI (IDDOCUMENTO);
+CREATE INDEX SCADCLI_CODICEINTRAGGRUPP_IDX ON SCADCLI (CODICEINTRAGGRUPP);
+
+CREATE TABLE SCADFOR (
+  CODICEINTERNO INTEGER NOT NULL,
+  DATADOCUMENTO DATE,
+-- document number, one character wider than the documents for the grouping mark
+  NUMERODOCUMENTO VARCHAR(21),
+-- numbering line of the document (LINEE.NOME) or NO LINEA
+  LINEADOCUMENTO VARCHAR(8),
+  NUMERORATA SMALLINT,
+-- ID of the source document row, NULL when entered without one
+  IDDOCUMENTO INTEGER,
+  CODICEPERSONA VARCHAR(10),
+  TOTALERATE SMALLINT,
+  DATASCADENZA DATE,
+  CODICEPAGAMENTO INTEGER,
+-- payment type, TIPIPAG.CODICE
+  TIPOPAGAMENTO INTEGER,
+-- amount as a magnitude, the sign comes from TIPODOC
+  IMPORTORATA NUMERIC(15,2),
+  IMPORTODOCUMENTO NUMERIC(15,2),
+-- debtor bank the bill is drawn on, BANCHE.CODICE
+  CODICEBANCAAPPOGGIO INTEGER,
+  DESCRIZIONEBANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  NCONTOCORRENTE VARCHAR(12),
+  NOTE BLOB SUB_TYPE TEXT,
+-- flag: payment request (bill, RiBa) issued
+  EMESSARICHIESTAPAGAMENTO SMALLINT,
+-- 0 to be paid, 1 paid, 2 unpaid, 3 paid after unpaid
+  PAGATO SMALLINT,
+-- our bank, BANCHE.CODICE
+  CODICENSBANCA INTEGER,
+-- flag: payment posted to the ledger
+  CONTABILIZZATO SMALLINT,
+-- flag: re-issue mark
+  RIEMISSIONE SMALLINT,
+-- 0 invoice or order, 1 credit note
+  TIPODOC SMALLINT,
+-- flag: merged into a grouping head
+  RAGGRUPPATO SMALLINT,
+-- member: CODICEINTERNO of its head. head: minus the CODICEINTERNO of the start installment
+  CODICEINTRAGGRUPP INTEGER,
+  CIN VARCHAR(1),
+  CODICEIBAN VARCHAR(34),
+-- flags: unpaid state posted, payment after unpaid posted
+  CONTABILIZZATO_INS SMALLINT,
+  CONTABILIZZATO_PAGINS SMALLINT,
+-- PNOTA.CODICEINTERNO of the payment, unpaid and paid after unpaid entries
+  ID_CONTABILIZZATO INTEGER,
+  ID_CONTABILIZZATO_INS INTEGER,
+  ID_CONTABILIZZATO_PAGINS INTEGER,
+  CONSTRAINT SCADFOR_PK PRIMARY KEY (CODICEINTERNO)
+);
+
+CREATE INDEX SCADFOR_CODICEPERSONA_IDX ON SCADFOR (CODICEPERSONA);
+CREATE INDEX SCADFOR_DATASCADENZA_IDX ON SCADFOR (DATASCADENZA);
+CREATE INDEX SCADFOR_DOCUMENTO_IDX ON SCADFOR (DATADOCUMENTO, NUMERODOCUMENTO);
+CREATE INDEX SCADFOR_IDDOCUMENTO_IDX ON SCADFOR (IDDOCUMENTO);
+CREATE INDEX SCADFOR_CODICEINTRAGGRUPP_IDX ON SCADFOR (CODICEINTRAGGRUPP);
+
+CREATE TABLE SCADCLIO (
+  CODICEINTERNO INTEGER NOT NULL,
+  DATADOCUMENTO DATE,
+-- document number, one character wider than the documents for the grouping mark
+  NUMERODOCUMENTO VARCHAR(21),
+-- numbering line of the document (LINEE.NOME) or NO LINEA
+  LINEADOCUMENTO VARCHAR(8),
+  NUMERORATA SMALLINT,
+-- ID of the source document row, NULL when entered without one
+  IDDOCUMENTO INTEGER,
+  CODICEPERSONA VARCHAR(10),
+-- alternate customer the bill is addressed to
+  CODICEPERSONAALTERNATIVO VARCHAR(10),
+  TOTALERATE SMALLINT,
+  DATASCADENZA DATE,
+  CODICEPAGAMENTO INTEGER,
+-- payment type, TIPIPAG.CODICE
+  TIPOPAGAMENTO INTEGER,
+-- amount as a magnitude, the sign comes from TIPODOC
+  IMPORTORATA NUMERIC(15,2),
+  IMPORTODOCUMENTO NUMERIC(15,2),
+-- debtor bank the bill is drawn on, BANCHE.CODICE
+  CODICEBANCAAPPOGGIO INTEGER,
+  DESCRIZIONEBANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  NCONTOCORRENTE VARCHAR(12),
+  NOTE BLOB SUB_TYPE TEXT,
+-- flag: payment request (bill, RiBa) issued
+  EMESSARICHIESTAPAGAMENTO SMALLINT,
+-- 0 to be paid, 1 paid, 2 unpaid, 3 paid after unpaid
+  PAGATO SMALLINT,
+-- our bank, BANCHE.CODICE
+  CODICENSBANCA INTEGER,
+-- flag: payment posted to the ledger
+  CONTABILIZZATO SMALLINT,
+-- 0 invoice or order, 1 credit note
+  TIPODOC SMALLINT,
+-- flag: merged into a grouping head
+  RAGGRUPPATO SMALLINT,
+-- member: CODICEINTERNO of its head. head: minus the CODICEINTERNO of the start installment
+  CODICEINTRAGGRUPP INTEGER,
+  CIN VARCHAR(1),
+  CODICEIBAN VARCHAR(34),
+-- flags: unpaid state posted, payment after unpaid posted
+  CONTABILIZZATO_INS SMALLINT,
+  CONTABILIZZATO_PAGINS SMALLINT,
+-- PNOTA.CODICEINTERNO of the payment, unpaid and paid after unpaid entries
+  ID_CONTABILIZZATO INTEGER,
+  ID_CONTABILIZZATO_INS INTEGER,
+  ID_CONTABILIZZATO_PAGINS INTEGER,
+  CONSTRAINT SCADCLIO_PK PRIMARY KEY (CODICEINTERNO)
+);
+
+CREATE INDEX SCADCLIO_CODICEPERSONA_IDX ON SCADCLIO (CODICEPERSONA);
+CREATE INDEX SCADCLIO_DATASCADENZA_IDX ON SCADCLIO (DATASCADENZA);
+CREATE INDEX SCADCLIO_DOCUMENTO_IDX ON SCADCLIO (DATADOCUMENTO, NUMERODOCUMENTO);
+CREATE INDEX SCADCLIO_IDDOCUMENTO_IDX ON SCADCLIO (IDDOCUMENTO);
+CREATE INDEX SCADCLIO_CODICEINTRAGGRUPP_IDX ON SCADCLIO (CODICEINTRAGGRUPP);
+
+CREATE TABLE SCADFORO (
+  CODICEINTERNO INTEGER NOT NULL,
+  DATADOCUMENTO DATE,
+-- document number, one character wider than the documents for the grouping mark
+  NUMERODOCUMENTO VARCHAR(21),
+-- numbering line of the document (LINEE.NOME) or NO LINEA
+  LINEADOCUMENTO VARCHAR(8),
+  NUMERORATA SMALLINT,
+-- ID of the source document row, NULL when entered without one
+  IDDOCUMENTO INTEGER,
+  CODICEPERSONA VARCHAR(10),
+  TOTALERATE SMALLINT,
+  DATASCADENZA DATE,
+  CODICEPAGAMENTO INTEGER,
+-- payment type, TIPIPAG.CODICE
+  TIPOPAGAMENTO INTEGER,
+-- amount as a magnitude, the sign comes from TIPODOC
+  IMPORTORATA NUMERIC(15,2),
+  IMPORTODOCUMENTO NUMERIC(15,2),
+-- debtor bank the bill is drawn on, BANCHE.CODICE
+  CODICEBANCAAPPOGGIO INTEGER,
+  DESCRIZIONEBANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  NCONTOCORRENTE VARCHAR(12),
+  NOTE BLOB SUB_TYPE TEXT,
+-- flag: payment request (bill, RiBa) issued
+  EMESSARICHIESTAPAGAMENTO SMALLINT,
+-- 0 to be paid, 1 paid, 2 unpaid, 3 paid after unpaid
+  PAGATO SMALLINT,
+-- our bank, BANCHE.CODICE
+  CODICENSBANCA INTEGER,
+-- flag: payment posted to the ledger
+  CONTABILIZZATO SMALLINT,
+-- 0 invoice or order, 1 credit note
+  TIPODOC SMALLINT,
+-- flag: merged into a grouping head
+  RAGGRUPPATO SMALLINT,
+-- member: CODICEINTERNO of its head. head: minus the CODICEINTERNO of the start installment
+  CODICEINTRAGGRUPP INTEGER,
+  CIN VARCHAR(1),
+  CODICEIBAN VARCHAR(34),
+-- flags: unpaid state posted, payment after unpaid posted
+  CONTABILIZZATO_INS SMALLINT,
+  CONTABILIZZATO_PAGINS SMALLINT,
+-- PNOTA.CODICEINTERNO of the payment, unpaid and paid after unpaid entries
+  ID_CONTABILIZZATO INTEGER,
+  ID_CONTABILIZZATO_INS INTEGER,
+  ID_CONTABILIZZATO_PAGINS INTEGER,
+  CONSTRAINT SCADFORO_PK PRIMARY KEY (CODICEINTERNO)
+);
+
+CREATE INDEX SCADFORO_CODICEPERSONA_IDX ON SCADFORO (CODICEPERSONA);
+CREATE INDEX SCADFORO_DATASCADENZA_IDX ON SCADFORO (DATASCADENZA);
+CREATE INDEX SCADFORO_DOCUMENTO_IDX ON SCADFORO (DATADOCUMENTO, NUMERODOCUMENTO);
+CREATE INDEX SCADFORO_IDDOCUMENTO_IDX ON SCADFORO (IDDOCUMENTO);
+CREATE INDEX SCADFORO_CODICEINTRAGGRUPP_IDX ON SCADFORO (CODICEINTRAGGRUPP);
+
+CREATE GENERATOR CODICEINTERNOSCADCLICOUNTER;
+CREATE GENERATOR CODICEINTERNOSCADFORCOUNTER;
+CREATE GENERATOR CODICEINTERNOSCADCLIOCOUNTER;
+CREATE GENERATOR CODICEINTERNOSCADFOROCOUNTER;
+
+-- ===========================================================================
+-- Interrogations
+-- ===========================================================================
+-- Saved filters over SCADCLI (INTSCAC) and SCADFOR (INTSCAF).
+
+CREATE TABLE INTSCAC (
+  ID INTEGER NOT NULL,
+-- at most 40 typed characters, with room for doubled apostrophes
+  TITOLO VARCHAR(80),
+  DATASTAMPA DATE,
+  DATASCADENZAINIZIALE DATE,
+  DATASCADENZAFINALE DATE,
+  DATADOCUMENTOINIZIALE DATE,
+  DATADOCUMENTOFINALE DATE,
+  CODICECLIFOR VARCHAR(10),
+-- debtor bank, matched against CODICEBANCAAPPOGGIO
+  CODICEBANCA INTEGER,
+  CODICEPAGAMENTO INTEGER,
+-- payment type, matched against TIPOPAGAMENTO
+  CODICETIPOPAGAMENTO INTEGER,
+  CODICENSBANCA INTEGER,
+-- 1 standard, 2 with notes, 3 totals, 4 transfers
+  TIPOREPORT SMALLINT,
+-- 0 due date, 2 business name, 3 document number
+  ORDINAMENTO SMALLINT,
+-- 1 not issued only, 2 unpaid only, 3 not posted only, 4 all
+  SELEZIONE SMALLINT,
+-- 0 invoices only, 1 credit notes only, 2 both
+  SELEZIONE1 SMALLINT,
+-- flag: credit notes are deducted in the printout
+  NOTECREDITODETR SMALLINT,
+  CONSTRAINT INTSCAC_PK PRIMARY KEY (ID)
+);
+
+CREATE INDEX INTSCAC_TITOLO_IDX ON INTSCAC (TITOLO);
+
+CREATE TABLE INTSCAF (
+  ID INTEGER NOT NULL,
+-- at most 40 typed characters, with room for doubled apostrophes
+  TITOLO VARCHAR(80),
+  DATASTAMPA DATE,
+  DATASCADENZAINIZIALE DATE,
+  DATASCADENZAFINALE DATE,
+  DATADOCUMENTOINIZIALE DATE,
+  DATADOCUMENTOFINALE DATE,
+  CODICECLIFOR VARCHAR(10),
+-- debtor bank, matched against CODICEBANCAAPPOGGIO
+  CODICEBANCA INTEGER,
+  CODICEPAGAMENTO INTEGER,
+-- payment type, matched against TIPOPAGAMENTO
+  CODICETIPOPAGAMENTO INTEGER,
+  CODICENSBANCA INTEGER,
+-- 1 standard, 2 with notes, 3 totals, 4 transfers
+  TIPOREPORT SMALLINT,
+-- 0 due date, 2 business name, 3 document number
+  ORDINAMENTO SMALLINT,
+-- 1 not issued only, 2 unpaid only, 3 not posted only, 4 all
+  SELEZIONE SMALLINT,
+-- 0 invoices only, 1 credit notes only, 2 both
+  SELEZIONE1 SMALLINT,
+-- flag: credit notes are deducted in the printout
+  NOTECREDITODETR SMALLINT,
+  CONSTRAINT INTSCAF_PK PRIMARY KEY (ID)
+);
+
+CREATE INDEX INTSCAF_TITOLO_IDX ON INTSCAF (TITOLO);
+
+CREATE GENERATOR IDINTSCACCOUNTER;
+CREATE GENERATOR IDINTSCAFCOUNTER;
+
+-- ===========================================================================
+-- Editing sessions
+-- ===========================================================================
+-- Work copy of the installments of one interrogation, shared by every user
+-- and separated by CODICESESSIONE. Holds customer and supplier sessions
+-- alike, so it carries every installment column.
+
+CREATE TABLE EDITASCA (
+  CODICESESSIONE INTEGER NOT NULL,
+  CODICEINTERNO INTEGER NOT NULL,
+-- position in the interrogation order, from 1, NULL for grouping heads
+  NRIGA INTEGER,
+  DATADOCUMENTO DATE,
+-- document number, one character wider than the documents for the grouping mark
+  NUMERODOCUMENTO VARCHAR(21),
+-- numbering line of the document (LINEE.NOME) or NO LINEA
+  LINEADOCUMENTO VARCHAR(8),
+  NUMERORATA SMALLINT,
+-- ID of the source document row, NULL when entered without one
+  IDDOCUMENTO INTEGER,
+  CODICEPERSONA VARCHAR(10),
+-- alternate customer the bill is addressed to
+  CODICEPERSONAALTERNATIVO VARCHAR(10),
+  TOTALERATE SMALLINT,
+  DATASCADENZA DATE,
+  CODICEPAGAMENTO INTEGER,
+-- payment type, TIPIPAG.CODICE
+  TIPOPAGAMENTO INTEGER,
+-- amount as a magnitude, the sign comes from TIPODOC
+  IMPORTORATA NUMERIC(15,2),
+  IMPORTODOCUMENTO NUMERIC(15,2),
+-- debtor bank the bill is drawn on, BANCHE.CODICE
+  CODICEBANCAAPPOGGIO INTEGER,
+  DESCRIZIONEBANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  NCONTOCORRENTE VARCHAR(12),
+  NOTE BLOB SUB_TYPE TEXT,
+-- flag: payment request (bill, RiBa) issued
+  EMESSARICHIESTAPAGAMENTO SMALLINT,
+-- 0 to be paid, 1 paid, 2 unpaid, 3 paid after unpaid
+  PAGATO SMALLINT,
+-- our bank, BANCHE.CODICE
+  CODICENSBANCA INTEGER,
+-- flag: payment posted to the ledger
+  CONTABILIZZATO SMALLINT,
+-- flag: re-issue mark
+  RIEMISSIONE SMALLINT,
+-- 0 invoice or order, 1 credit note
+  TIPODOC SMALLINT,
+-- flag: merged into a grouping head
+  RAGGRUPPATO SMALLINT,
+-- member: CODICEINTERNO of its head. head: minus the CODICEINTERNO of the start installment
+  CODICEINTRAGGRUPP INTEGER,
+  CIN VARCHAR(1),
+  CODICEIBAN VARCHAR(34),
+-- flags: unpaid state posted, payment after unpaid posted
+  CONTABILIZZATO_INS SMALLINT,
+  CONTABILIZZATO_PAGINS SMALLINT,
+-- PNOTA.CODICEINTERNO of the payment, unpaid and paid after unpaid entries
+  ID_CONTABILIZZATO INTEGER,
+  ID_CONTABILIZZATO_INS INTEGER,
+  ID_CONTABILIZZATO_PAGINS INTEGER,
+-- PNOTA.CODICEINTERNO of the remittance of the bill to our bank
+  ID_GIRO_EFFETTO_A_BANCA INTEGER,
+  CONSTRAINT EDITASCA_PK PRIMARY KEY (CODICESESSIONE, CODICEINTERNO)
+);
+
+CREATE INDEX EDITASCA_NRIGA_IDX ON EDITASCA (CODICESESSIONE, NRIGA);
+CREATE INDEX EDITASCA_RAGGRUPP_IDX ON EDITASCA (CODICESESSIONE, CODICEINTRAGGRUPP);
+
+CREATE GENERATOR CODICESESSIONEEDITASCACOUNTER;
+
+-- ===========================================================================
+-- History snapshots
+-- ===========================================================================
+-- Frozen interrogations: a header with the filter of the interrogation and
+-- the installment rows it returned. One generator serves both headers.
+
+CREATE TABLE STOSCACLIT (
+  ID INTEGER NOT NULL,
+-- at most 40 typed characters, with room for doubled apostrophes
+  TITOLO VARCHAR(80),
+  DATASTAMPA DATE,
+  DATASCADENZAINIZIALE DATE,
+  DATASCADENZAFINALE DATE,
+  DATADOCUMENTOINIZIALE DATE,
+  DATADOCUMENTOFINALE DATE,
+  CODICECLIFOR VARCHAR(10),
+  CODICEBANCA INTEGER,
+  CODICEPAGAMENTO INTEGER,
+  CODICETIPOPAGAMENTO INTEGER,
+  CODICENSBANCA INTEGER,
+-- same encodings as INTSCAC
+  TIPOREPORT SMALLINT,
+  ORDINAMENTO SMALLINT,
+  SELEZIONE SMALLINT,
+  SELEZIONE1 SMALLINT,
+  NOTECREDITODETR SMALLINT,
+  CONSTRAINT STOSCACLIT_PK PRIMARY KEY (ID)
+);
+
+CREATE INDEX STOSCACLIT_TITOLO_IDX ON STOSCACLIT (TITOLO);
+
+CREATE TABLE STOSCACLIR (
+-- STOSCACLIT.ID
+  CODICETESTATA INTEGER NOT NULL,
+  CODICEINTERNO INTEGER NOT NULL,
+-- position in the interrogation order, from 1
+  NRIGA INTEGER,
+  DATADOCUMENTO DATE,
+-- document number, one character wider than the documents for the grouping mark
+  NUMERODOCUMENTO VARCHAR(21),
+-- numbering line of the document (LINEE.NOME) or NO LINEA
+  LINEADOCUMENTO VARCHAR(8),
+  NUMERORATA SMALLINT,
+-- ID of the source document row, NULL when entered without one
+  IDDOCUMENTO INTEGER,
+  CODICEPERSONA VARCHAR(10),
+-- alternate customer the bill is addressed to
+  CODICEPERSONAALTERNATIVO VARCHAR(10),
+  TOTALERATE SMALLINT,
+  DATASCADENZA DATE,
+  CODICEPAGAMENTO INTEGER,
+-- payment type, TIPIPAG.CODICE
+  TIPOPAGAMENTO INTEGER,
+-- amount as a magnitude, the sign comes from TIPODOC
+  IMPORTORATA NUMERIC(15,2),
+  IMPORTODOCUMENTO NUMERIC(15,2),
+-- debtor bank the bill is drawn on, BANCHE.CODICE
+  CODICEBANCAAPPOGGIO INTEGER,
+  DESCRIZIONEBANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  NCONTOCORRENTE VARCHAR(12),
+  NOTE BLOB SUB_TYPE TEXT,
+-- flag: payment request (bill, RiBa) issued
+  EMESSARICHIESTAPAGAMENTO SMALLINT,
+-- 0 to be paid, 1 paid, 2 unpaid, 3 paid after unpaid
+  PAGATO SMALLINT,
+-- our bank, BANCHE.CODICE
+  CODICENSBANCA INTEGER,
+-- flag: payment posted to the ledger
+  CONTABILIZZATO SMALLINT,
+-- flag: re-issue mark
+  RIEMISSIONE SMALLINT,
+-- 0 invoice or order, 1 credit note
+  TIPODOC SMALLINT,
+-- flag: merged into a grouping head
+  RAGGRUPPATO SMALLINT,
+-- member: CODICEINTERNO of its head. head: minus the CODICEINTERNO of the start installment
+  CODICEINTRAGGRUPP INTEGER,
+  CIN VARCHAR(1),
+  CODICEIBAN VARCHAR(34),
+-- flags: unpaid state posted, payment after unpaid posted
+  CONTABILIZZATO_INS SMALLINT,
+  CONTABILIZZATO_PAGINS SMALLINT,
+-- PNOTA.CODICEINTERNO of the payment, unpaid and paid after unpaid entries
+  ID_CONTABILIZZATO INTEGER,
+  ID_CONTABILIZZATO_INS INTEGER,
+  ID_CONTABILIZZATO_PAGINS INTEGER,
+-- PNOTA.CODICEINTERNO of the remittance of the bill to our bank
+  ID_GIRO_EFFETTO_A_BANCA INTEGER,
+  CONSTRAINT STOSCACLIR_PK PRIMARY KEY (CODICETESTATA, CODICEINTERNO)
+);
+
+CREATE INDEX STOSCACLIR_NRIGA_IDX ON STOSCACLIR (CODICETESTATA, NRIGA);
+CREATE INDEX STOSCACLIR_CODICEINTERNO_IDX ON STOSCACLIR (CODICEINTERNO);
+
+CREATE TABLE STOSCAFORT (
+  ID INTEGER NOT NULL,
+-- at most 40 typed characters, with room for doubled apostrophes
+  TITOLO VARCHAR(80),
+  DATASTAMPA DATE,
+  DATASCADENZAINIZIALE DATE,
+  DATASCADENZAFINALE DATE,
+  DATADOCUMENTOINIZIALE DATE,
+  DATADOCUMENTOFINALE DATE,
+  CODICECLIFOR VARCHAR(10),
+  CODICEBANCA INTEGER,
+  CODICEPAGAMENTO INTEGER,
+  CODICETIPOPAGAMENTO INTEGER,
+  CODICENSBANCA INTEGER,
+-- same encodings as INTSCAF
+  TIPOREPORT SMALLINT,
+  ORDINAMENTO SMALLINT,
+  SELEZIONE SMALLINT,
+  SELEZIONE1 SMALLINT,
+  NOTECREDITODETR SMALLINT,
+  CONSTRAINT STOSCAFORT_PK PRIMARY KEY (ID)
+);
+
+CREATE INDEX STOSCAFORT_TITOLO_IDX ON STOSCAFORT (TITOLO);
+
+CREATE TABLE STOSCAFORR (
+-- STOSCAFORT.ID
+  CODICETESTATA INTEGER NOT NULL,
+  CODICEINTERNO INTEGER NOT NULL,
+-- position in the interrogation order, from 1
+  NRIGA INTEGER,
+  DATADOCUMENTO DATE,
+-- document number, one character wider than the documents for the grouping mark
+  NUMERODOCUMENTO VARCHAR(21),
+-- numbering line of the document (LINEE.NOME) or NO LINEA
+  LINEADOCUMENTO VARCHAR(8),
+  NUMERORATA SMALLINT,
+-- ID of the source document row, NULL when entered without one
+  IDDOCUMENTO INTEGER,
+  CODICEPERSONA VARCHAR(10),
+  TOTALERATE SMALLINT,
+  DATASCADENZA DATE,
+  CODICEPAGAMENTO INTEGER,
+-- payment type, TIPIPAG.CODICE
+  TIPOPAGAMENTO INTEGER,
+-- amount as a magnitude, the sign comes from TIPODOC
+  IMPORTORATA NUMERIC(15,2),
+  IMPORTODOCUMENTO NUMERIC(15,2),
+-- debtor bank the bill is drawn on, BANCHE.CODICE
+  CODICEBANCAAPPOGGIO INTEGER,
+  DESCRIZIONEBANCA VARCHAR(55),
+  CODICEBANCAABI VARCHAR(5),
+  CODICESPORTELLOCAB VARCHAR(5),
+  NCONTOCORRENTE VARCHAR(12),
+  NOTE BLOB SUB_TYPE TEXT,
+-- flag: payment request (bill, RiBa) issued
+  EMESSARICHIESTAPAGAMENTO SMALLINT,
+-- 0 to be paid, 1 paid, 2 unpaid, 3 paid after unpaid
+  PAGATO SMALLINT,
+-- our bank, BANCHE.CODICE
+  CODICENSBANCA INTEGER,
+-- flag: payment posted to the ledger
+  CONTABILIZZATO SMALLINT,
+-- flag: re-issue mark
+  RIEMISSIONE SMALLINT,
+-- 0 invoice or order, 1 credit note
+  TIPODOC SMALLINT,
+-- flag: merged into a grouping head
+  RAGGRUPPATO SMALLINT,
+-- member: CODICEINTERNO of its head. head: minus the CODICEINTERNO of the start installment
+  CODICEINTRAGGRUPP INTEGER,
+  CIN VARCHAR(1),
+  CODICEIBAN VARCHAR(34),
+-- flags: unpaid state posted, payment after unpaid posted
+  CONTABILIZZATO_INS SMALLINT,
+  CONTABILIZZATO_PAGINS SMALLINT,
+-- PNOTA.CODICEINTERNO of the payment, unpaid and paid after unpaid entries
+  ID_CONTABILIZZATO INTEGER,
+  ID_CONTABILIZZATO_INS INTEGER,
+  ID_CONTABILIZZATO_PAGINS INTEGER,
+  CONSTRAINT STOSCAFORR_PK PRIMARY KEY (CODICETESTATA, CODICEINTERNO)
+);
+
+CREATE INDEX STOSCAFORR_NRIGA_IDX ON STOSCAFORR (CODICETESTATA, NRIGA);
+CREATE INDEX STOSCAFORR_CODICEINTERNO_IDX ON STOSCAFORR (CODICEINTERNO);
+
+CREATE GENERATOR IDSTOSCACLITCOUNTER;
+
+-- ===========================================================================
+-- General ledger
+-- ===========================================================================
+
+-- Chart of accounts. Codes are mastro (2 digits), mastro and conto
+-- (2 + 3 digits) or the full 11 digit sottoconto code.
+CREATE TABLE PCONTI (
+  CODICE VARCHAR(11) NOT NULL,
+  DESCRIZIONE VARCHAR(64),
+-- 1 mastro, 2 conto, 3 sottoconto
+  TIPO SMALLINT,
+  MASTRO VARCHAR(2),
+  CONTO VARCHAR(3),
+  SOTTOCONTO VARCHAR(6),
+-- CO memorandum, EC cost, ER revenue, PA assets, PP liabilities
+  NATURA VARCHAR(2),
+  CONSTRAINT PCONTI_PK PRIMARY KEY (CODICE)
+);
+
+-- Accounting causali: predefined accounts and behaviour of a journal entry.
+-- Flags hold 1 when set.
+CREATE TABLE CAUSALI (
+  CODICE INTEGER NOT NULL,
+  DESCRIZIONE VARCHAR(64),
+  TIPOMOVIMENTO SMALLINT,
+  TIPOREGISTROIVA VARCHAR(10),
+  NREGISTROIVA SMALLINT,
+-- flags: the entry asks for protocol, currency, payment, document date,
+-- document number, invoice number
+  NUMEROPROTOCOLLO SMALLINT,
+  DIVISA SMALLINT,
+  CODICEPAGAMENTO SMALLINT,
+  DATADOCUMENTO SMALLINT,
+  NUMERODOCUMENTO SMALLINT,
+  NUMEROFATTURA SMALLINT,
+-- flags: customer causale, supplier causale
+  CLIENTE SMALLINT,
+  FORNITORE SMALLINT,
+-- VAT code (CODIVA.CODICE) used by the VAT lines of the causale
+  IVAAUTOMAZIONI VARCHAR(20),
+-- side of the customer or supplier line: D debit, A credit
+  DACLIFOR VARCHAR(1),
+  DESCRIZIONEAGGIUNTIVA SMALLINT,
+  CONTROLLOIMPORTI SMALLINT,
+  IMPONIBILE SMALLINT,
+-- seven predefined rows: account, side (D or A) and amount code
+-- (0 none, 1 no amount or the third amount, 2 4 5 VAT lines,
+-- 3 second amount, 6 total, 7 to 10 VAT splits, 11 total less second amount)
+  CONTO1 VARCHAR(11),
+  DA1 VARCHAR(1),
+  TIPOIMPORTO1 SMALLINT,
+  CONTO2 VARCHAR(11),
+  DA2 VARCHAR(1),
+  TIPOIMPORTO2 SMALLINT,
+  CONTO3 VARCHAR(11),
+  DA3 VARCHAR(1),
+  TIPOIMPORTO3 SMALLINT,
+  CONTO4 VARCHAR(11),
+  DA4 VARCHAR(1),
+  TIPOIMPORTO4 SMALLINT,
+  CONTO5 VARCHAR(11),
+  DA5 VARCHAR(1),
+  TIPOIMPORTO5 SMALLINT,
+  CONTO6 VARCHAR(11),
+  DA6 VARCHAR(1),
+  TIPOIMPORTO6 SMALLINT,
+  CONTO7 VARCHAR(11),
+  DA7 VARCHAR(1),
+  TIPOIMPORTO7 SMALLINT,
+-- how the habitual counterpart of the subject is moved: 0 no,
+-- 1 with the second amount, 2 with the total
+  MOVIMENTACPARTITA SMALLINT,
+  DESCRIZIONESINTETICA VARCHAR(64),
+-- flag: the subject own account is the first line
+  CLIFORMOVPRINCIPALE SMALLINT,
+  PULSANTESCADENZARIO VARCHAR(20),
+  AUTOCOMPDESCRSINT SMALLINT,
+  AUTOCOMPNUMDOC SMALLINT,
+  AUTOCOMPSEPNUMDATA VARCHAR(5),
+  AUTOCOMPDATADOC SMALLINT,
+  CONSTRAINT CAUSALI_PK PRIMARY KEY (CODICE)
+);
+
+-- Payment causali of customers (CAUPAGC) and suppliers (CAUPAGF).
+CREATE TABLE CAUPAGC (
+  ID INTEGER NOT NULL,
+  TITOLO VARCHAR(20),
+  DESCRIZIONE VARCHAR(64),
+-- accounting causale, CAUSALI.CODICE
+  CAUSALECONTABILE INTEGER,
+-- additional charges of each entry: side (D or A), account, amount
+  SPESEAGGIUNTIVEDA VARCHAR(1),
+  CONTOSPESEAGGIUNTIVE VARCHAR(11),
+  IMPORTOSPESEAGGIUNTIVE NUMERIC(15,2),
+-- flags: copy document date and number into the entry, compose its description
+  RIPDATANUM SMALLINT,
+  RIPDATANUMDESC SMALLINT,
+  CONSTRAINT CAUPAGC_PK PRIMARY KEY (ID)
+);
+
+CREATE TABLE CAUPAGF (
+  ID INTEGER NOT NULL,
+  TITOLO VARCHAR(20),
+  DESCRIZIONE VARCHAR(64),
+-- accounting causale, CAUSALI.CODICE
+  CAUSALECONTABILE INTEGER,
+-- additional charges of each entry: side (D or A), account, amount
+  SPESEAGGIUNTIVEDA VARCHAR(1),
+  CONTOSPESEAGGIUNTIVE VARCHAR(11),
+  IMPORTOSPESEAGGIUNTIVE NUMERIC(15,2),
+-- flags: copy document date and number into the entry, compose its description
+  RIPDATANUM SMALLINT,
+  RIPDATANUMDESC SMALLINT,
+  CONSTRAINT CAUPAGF_PK PRIMARY KEY (ID)
+);
+
+CREATE GENERATOR IDCAUPAGCCOUNTER;
+CREATE GENERATOR IDCAUPAGFCOUNTER;
+
+-- VAT register types and VAT registers.
+CREATE TABLE TIPOREG (
+  CODICE VARCHAR(10) NOT NULL,
+  DESCRIZIONE VARCHAR(64),
+  CONSTRAINT TIPOREG_PK PRIMARY KEY (CODICE)
+);
+
+CREATE TABLE REGIVA (
+  CODICE VARCHAR(10) NOT NULL,
+  NUMERO SMALLINT NOT NULL,
+  DESCRIZIONE VARCHAR(64),
+  NUMEROULTIMOPROTOCOLLO INTEGER,
+  CONSTRAINT REGIVA_PK PRIMARY KEY (CODICE, NUMERO)
+);
+
+-- VAT settlement periods.
+CREATE TABLE IVAMESI (
+  ID INTEGER NOT NULL,
+  ANNO VARCHAR(4),
+  MESE VARCHAR(2),
+  CONSTRAINT IVAMESI_PK PRIMARY KEY (ID)
+);
+
+-- Settings of the internal invoices, by kind.
+CREATE TABLE INIFTINT (
+  TIPO VARCHAR(10) NOT NULL,
+  DESCRIZIONE VARCHAR(64),
+  CONSTRAINT INIFTINT_PK PRIMARY KEY (TIPO)
+);
+
+-- Withholding tax invoices and withholding tax causali.
+CREATE TABLE FATTRA (
+  ID INTEGER NOT NULL,
+  CONSTRAINT FATTRA_PK PRIMARY KEY (ID)
+);
+
+CREATE TABLE CAURITA (
+  CODICE INTEGER NOT NULL,
+  DESCRIZIONE VARCHAR(64),
+  CONSTRAINT CAURITA_PK PRIMARY KEY (CODICE)
+);
+
+-- Journal entries: head rows.
+CREATE TABLE PNOTA (
+  CODICEINTERNO INTEGER NOT NULL,
+  DATAREGISTRAZIONE DATE,
+-- registration number, restarting every day
+  NREGISTRAZIONE INTEGER,
+-- fiscal year marker, C for the current one
+  ESERCIZIO VARCHAR(10),
+-- accounting causale, CAUSALI.CODICE
+  CAUSALE INTEGER,
+  DESCRIZIONESUPPLEMENTARE VARCHAR(64),
+  NDOCUMENTO VARCHAR(21),
+  DATADOCUMENTO DATE,
+  LINEADOCUMENTO VARCHAR(8),
+  IDDOCUMENTO INTEGER,
+  TIPOREGISTROIVA VARCHAR(10),
+  NREGISTROIVA SMALLINT,
+  NPROTOCOLLO INTEGER,
+  CODICECLIENTE VARCHAR(10),
+  CODICEFORNITORE VARCHAR(10),
+  IMPORTO NUMERIC(15,2),
+  IMPONIBILE NUMERIC(15,2),
+  DIVISA SMALLINT,
+  CAMBIO NUMERIC(15,6),
+  PAGAMENTO INTEGER,
+  NRIGABOLLATO INTEGER,
+-- 0 customer, 1 supplier, NULL neither
+  FLAGCLIFOR SMALLINT,
+  NUMEROPARTITA VARCHAR(20),
+-- VAT settlement period, year as four digits and month as two digits
+  ANNOCOMPLIQIVA VARCHAR(4),
+  MESECOMPLIQIVA VARCHAR(2),
+  NOTE BLOB SUB_TYPE TEXT,
+  CONSTRAINT PNOTA_PK PRIMARY KEY (CODICEINTERNO)
+);
+
+CREATE INDEX PNOTA_DATAREGISTRAZIONE_IDX ON PNOTA (DATAREGISTRAZIONE);
+CREATE INDEX PNOTA_REGISTROIVA_IDX ON PNOTA (TIPOREGISTROIVA, NREGISTROIVA);
+
+-- Journal entries: lines. A line with CODICEIVA is a VAT line.
+CREATE TABLE PNOTAMOV (
+-- PNOTA.CODICEINTERNO
+  CODICEREGISTRAZIONE INTEGER NOT NULL,
+  NRIGA INTEGER NOT NULL,
+  CONTO VARCHAR(11),
+-- D debit, A credit
+  DAREAVERE VARCHAR(1),
+  IMPONIBILE NUMERIC(15,2),
+  CODICEIVA INTEGER,
+  IMPOSTA NUMERIC(15,2),
+  IMPORTOTOTALE NUMERIC(15,2),
+  DESCRIZIONESUPPLEMENTARE VARCHAR(100),
+  CONSTRAINT PNOTAMOV_PK PRIMARY KEY (CODICEREGISTRAZIONE, NRIGA)
+);
+
+CREATE INDEX PNOTAMOV_CONTO_IDX ON PNOTAMOV (CONTO);
+
+-- Headings of the accounting printouts, by printout kind.
+CREATE TABLE INTSTMP (
+  TIPOSTAMPA VARCHAR(20) NOT NULL,
+  INTESTAZIONE1 VARCHAR(100),
+  INTESTAZIONE2 VARCHAR(100),
+  CONSTRAINT INTSTMP_PK PRIMARY KEY (TIPOSTAMPA)
+);
+
+-- Log of the closing and opening of the accounts.
+CREATE TABLE LOGCHIUAPECONT (
+  DATACHIUSURA DATE NOT NULL,
+  DATAAPERTURA DATE,
+  CONSTRAINT LOGCHIUAPECONT_PK PRIMARY KEY (DATACHIUSURA)
+);
+
+-- Paths of the export files of the programs, per user (UTENTE -1 for all).
+CREATE TABLE PERCORSIPROGRAMMI (
+  UTENTE INTEGER NOT NULL,
+  PROGRAMMA INTEGER NOT NULL,
+  NOME VARCHAR(100) NOT NULL,
+  PERCORSO VARCHAR(255),
+  CONSTRAINT PERCORSIPROGRAMMI_PK PRIMARY KEY (UTENTE, PROGRAMMA, NOME)
+);
+
+CREATE GENERATOR PNOTACODICEINTERNO;
+-- advanced once by every protocol numbering, to detect concurrent numbering
+CREATE GENERATOR GENSUPPNPROTOCOLLOPNOTA;
+
+-- ===========================================================================
+-- Reminders and contacts
+-- ===========================================================================
+
+-- Reminder templates. TESTO holds placeholders made of a column name of the
+-- installments between angle brackets.
+CREATE TABLE FRASISEGNALAZSCAD (
+  ID INTEGER NOT NULL,
+  TITOLO VARCHAR(10),
+  DESCRIZIONE VARCHAR(50),
+  TESTO BLOB SUB_TYPE TEXT,
+  CONSTRAINT FRASISEGNALAZSCAD_PK PRIMARY KEY (ID)
+);
+
+CREATE GENERATOR IDFRASISEGNALAZSCADCOUNTER;
+
+-- Contact lines. Reminders use the line described SEGNALAZIONI.
+CREATE TABLE LINCON (
+  CODICE INTEGER NOT NULL,
+  DESCRIZIONE VARCHAR(50),
+  COLORE INTEGER,
+  CONSTRAINT LINCON_PK PRIMARY KEY (CODICE)
+);
+
+-- Operators. CODICE is the user number as text.
+CREATE TABLE OPERATOR (
+  CODICE VARCHAR(15) NOT NULL,
+  DESCRIZIONE VARCHAR(64),
+  CONSTRAINT OPERATOR_PK PRIMARY KEY (CODICE)
+);
+
+-- Contacts: one reminder for one customer.
+CREATE TABLE CONTATT (
+  CODICE INTEGER NOT NULL,
+-- contact line, LINCON.CODICE
+  LINEA INTEGER,
+  DATACONTATTO DATE,
+-- hh:mm
+  ORACONTATTO VARCHAR(5),
+-- operator and addressee descriptions, OPERATOR.DESCRIZIONE
+  OPERATORE VARCHAR(64),
+  DESTINATARIO VARCHAR(64),
+-- C customer, F supplier
+  CLIFOR VARCHAR(1),
+  CODICECLIFOR VARCHAR(10),
+  RAGSOC VARCHAR(64),
+  TITOLO VARCHAR(50),
+  NOTE BLOB SUB_TYPE TEXT,
+-- file number, PRAUTO followed by eight digits
+  PRATICA VARCHAR(20),
+  OP1 INTEGER,
+  OP2 INTEGER,
+  CODICEDESTPERRAGG VARCHAR(15),
+  COLORE INTEGER,
+  INIZIOCONTATTO TIMESTAMP,
+  FINECONTATTO TIMESTAMP,
+  CONSTRAINT CONTATT_PK PRIMARY KEY (CODICE)
+);
+
+CREATE INDEX CONTATT_CODICECLIFOR_IDX ON CONTATT (CLIFOR, CODICECLIFOR);
+
+-- Contact lists: one per reminder run, with its members.
+CREATE TABLE CONTATT_LISTE (
+  ID INTEGER NOT NULL,
+  DATAORA TIMESTAMP,
+-- user number
+  OPERATORE INTEGER,
+  TITOLO VARCHAR(100),
+  CONSTRAINT CONTATT_LISTE_PK PRIMARY KEY (ID)
+);
+
+CREATE TABLE CONTATT_LISTE_DETT (
+  ID INTEGER NOT NULL,
+-- CONTATT_LISTE.ID and CONTATT.CODICE
+  IDLISTA INTEGER NOT NULL,
+  CODICECONTATTO INTEGER NOT NULL,
+  CONSTRAINT CONTATT_LISTE_DETT_PK PRIMARY KEY (ID)
+);
+
+CREATE INDEX CONTATT_LISTE_DETT_IDLISTA_IDX ON CONTATT_LISTE_DETT (IDLISTA);
+CREATE INDEX CONTATT_LISTE_DETT_CONTATT_IDX ON CONTATT_LISTE_DETT (CODICECONTATTO);
+
+CREATE GENERATOR CODICECONTATTCOUNTER;
+CREATE GENERATOR IDCONTATT_LISTECOUNTER;
+CREATE GENERATOR IDCONTATT_LISTE_DETTCOUNTER;
+CREATE GENERATOR PRAUTOCOUNTER;
+
+-- ===========================================================================
+-- Summaries and print tables
+-- ===========================================================================
+
+-- Monthly due-date summaries, the last result of each user (UTENTE).
+CREATE TABLE RIEPSCADCLI (
+  UTENTE INTEGER NOT NULL,
+-- SCADCLI.CODICEINTERNO
+  CODICEINTERNOSCAD INTEGER NOT NULL,
+  DATADOCUMENTO DATE,
+  NUMERODOCUMENTO VARCHAR(21),
+-- FATTURE.ID of the matching invoice, NULL when none
+  IDFATTURA INTEGER,
+  IMPORTODOCUMENTO NUMERIC(15,2),
+  IMPORTORATA NUMERIC(15,2),
+  MODALITAPAGAMENTO VARCHAR(4),
+  CODICECLIENTE VARCHAR(10),
+  RAGSOC VARCHAR(64),
+  DATASCADENZA DATE
+);
+
+CREATE INDEX RIEPSCADCLI_UTENTE_IDX ON RIEPSCADCLI (UTENTE, MODALITAPAGAMENTO);
+
+CREATE TABLE RIEPSCADFOR (
+  UTENTE INTEGER NOT NULL,
+-- SCADFOR.CODICEINTERNO
+  CODICEINTERNOSCAD INTEGER NOT NULL,
+  DATADOCUMENTO DATE,
+  NUMERODOCUMENTO VARCHAR(21),
+-- FATTURECAR.ID of the matching invoice, NULL when none
+  IDFATTURACAR INTEGER,
+  IMPORTODOCUMENTO NUMERIC(15,2),
+  IMPORTORATA NUMERIC(15,2),
+-- withholding tax and pension fund contribution of the invoice
+  RITENUTA NUMERIC(15,2),
+  CASSAPREVIDENZIALE NUMERIC(15,2),
+  MODALITAPAGAMENTO VARCHAR(4),
+  CODICEFORNITORE VARCHAR(10),
+  RAGSOC VARCHAR(64),
+  DATASCADENZA DATE
+);
+
+CREATE INDEX RIEPSCADFOR_UTENTE_IDX ON RIEPSCADFOR (UTENTE, MODALITAPAGAMENTO);
+
+-- Print tables shared by all users, rows identified by the print session
+-- code drawn from BRIVOCOUNTER. The program also creates them when missing.
+-- Row kinds (TIPORIGA): 1 empty line, 2 payment method title, 3 column
+-- headings, 4 installment, 5 payment method total, 6 line before the grand
+-- total, 7 grand total, 8 note.
+CREATE TABLE ST_RIEPSCADCLI_T (
+  CODICESESSIONE INTEGER NOT NULL,
+  NPAGINA INTEGER NOT NULL,
+  ANNO VARCHAR(4),
+  MESE VARCHAR(10),
+  TITOLO VARCHAR(60),
+  CONSTRAINT ST_RIEPSCADCLI_T_PK PRIMARY KEY (CODICESESSIONE, NPAGINA)
+);
+
+CREATE TABLE ST_RIEPSCADCLI_R (
+  CODICESESSIONE INTEGER NOT NULL,
+  NPAGINA INTEGER NOT NULL,
+  NRIGA INTEGER NOT NULL,
+  TIPORIGA SMALLINT,
+  TESTO VARCHAR(128),
+  DATADOCUMENTO DATE,
+  NUMERODOCUMENTO VARCHAR(21),
+  IMPORTODOCUMENTO NUMERIC(15,2),
+  IMPORTORATA NUMERIC(15,2),
+  RITENUTA NUMERIC(15,2),
+  CASSAPREVIDENZIALE NUMERIC(15,2),
+  DATASCADENZA DATE,
+  CONSTRAINT ST_RIEPSCADCLI_R_PK PRIMARY KEY (CODICESESSIONE, NPAGINA, NRIGA)
+);
+
+CREATE TABLE ST_RIEPSCADFOR_T (
+  CODICESESSIONE INTEGER NOT NULL,
+  NPAGINA INTEGER NOT NULL,
+  ANNO VARCHAR(4),
+  MESE VARCHAR(10),
+  TITOLO VARCHAR(60),
+  CONSTRAINT ST_RIEPSCADFOR_T_PK PRIMARY KEY (CODICESESSIONE, NPAGINA)
+);
+
+CREATE TABLE ST_RIEPSCADFOR_R (
+  CODICESESSIONE INTEGER NOT NULL,
+  NPAGINA INTEGER NOT NULL,
+  NRIGA INTEGER NOT NULL,
+  TIPORIGA SMALLINT,
+  TESTO VARCHAR(128),
+  DATADOCUMENTO DATE,
+  NUMERODOCUMENTO VARCHAR(21),
+  IMPORTODOCUMENTO NUMERIC(15,2),
+  IMPORTORATA NUMERIC(15,2),
+  RITENUTA NUMERIC(15,2),
+  CASSAPREVIDENZIALE NUMERIC(15,2),
+  DATASCADENZA DATE,
+  CONSTRAINT ST_RIEPSCADFOR_R_PK PRIMARY KEY (CODICESESSIONE, NPAGINA, NRIGA)
+);
+
+-- Invoice summary. TIPO 1 one day, 2 a range of days. SETCOLORI is the
+-- settings slot (1 to 3) of the line.
+CREATE TABLE ST_RIEPFT_T (
+  CODICESESSIONE INTEGER NOT NULL,
+  NPAGINA INTEGER NOT NULL,
+  TIPO SMALLINT,
+  INTESTAZIONE VARCHAR(128),
+  MESE VARCHAR(10),
+  ANNO VARCHAR(4),
+  DATA_INIZIO VARCHAR(10),
+  DATA_FINE VARCHAR(10),
+  SETCOLORI INTEGER,
+  TOTALE_DOCUMENTI INTEGER,
+  TOTALE_IMPORTO NUMERIC(15,2),
+  CONSTRAINT ST_RIEPFT_T_PK PRIMARY KEY (CODICESESSIONE, NPAGINA)
+);
+
+CREATE TABLE ST_RIEPFT_R (
+  CODICESESSIONE INTEGER NOT NULL,
+  NPAGINA INTEGER NOT NULL,
+  NRIGA INTEGER NOT NULL,
+-- dd/mm/yyyy
+  DATADOCUMENTO VARCHAR(10),
+  NDOCUMENTO VARCHAR(20),
+  RAGSOC VARCHAR(64),
+  NOTE VARCHAR(32),
+  IMPORTO NUMERIC(15,2),
+  CONSTRAINT ST_RIEPFT_R_PK PRIMARY KEY (CODICESESSIONE, NPAGINA, NRIGA)
+);
+
+-- Receipts summary, one row per day of the month.
+CREATE TABLE ST_RIEPCORR_T (
+  CODICESESSIONE INTEGER NOT NULL,
+  NPAGINA INTEGER NOT NULL,
+  INTESTAZIONE VARCHAR(64),
+  MESE VARCHAR(10),
+  ANNO VARCHAR(4),
+  SETCOLORI INTEGER,
+  TOTALE_DOCUMENTI INTEGER,
+  TOTALE_INCASSO NUMERIC(15,2),
+  CONSTRAINT ST_RIEPCORR_T_PK PRIMARY KEY (CODICESESSIONE, NPAGINA)
+);
+
+CREATE TABLE ST_RIEPCORR_R (
+  CODICESESSIONE INTEGER NOT NULL,
+  NPAGINA INTEGER NOT NULL,
+  NRIGA INTEGER NOT NULL,
+  DATA DATE,
+  NUMERO_DOCUMENTI INTEGER,
+  INCASSO NUMERIC(15,2),
+  CONSTRAINT ST_RIEPCORR_R_PK PRIMARY KEY (CODICESESSIONE, NPAGINA, NRIGA)
+);
+
+CREATE GENERATOR BRIVOCOUNTER;
+
+-- ===========================================================================
+-- Window placements and list grid layouts
+-- ===========================================================================
+-- Keyed by project code (520 for this module), situation number (negative
+-- when the grid keeps its layout apart) and user number.
+
+-- Window placements. The list grid also keeps the position of its search
+-- dialog here, with the dialog choices in the INFO columns: INFO1 ordering
+-- kind, INFO3 search kind, INFO4 upper case (1 on).
+CREATE TABLE STOPOS1 (
+  CodiceProgetto INTEGER NOT NULL,
+  CodiceSituazione INTEGER NOT NULL,
+  CodiceUtente INTEGER NOT NULL,
+  PosX INTEGER,
+  PosY INTEGER,
+  DimX INTEGER,
+  DimY INTEGER,
+  Info1 INTEGER,
+  Info2 INTEGER,
+  Info3 INTEGER,
+  Info4 INTEGER,
+  Info5 INTEGER,
+  CONSTRAINT STOPOS1_PK PRIMARY KEY (CodiceProgetto, CodiceSituazione, CodiceUtente)
+);
+
+-- Stored column layouts of the list grids, one row per column.
+CREATE TABLE STOASP1 (
+  CODICEPROGETTO INTEGER NOT NULL,
+  CODICESITUAZIONE INTEGER NOT NULL,
+  CODICEUTENTE INTEGER NOT NULL,
+-- position of the column, from 0
+  POSIZIONE INTEGER NOT NULL,
+  NOMECAMPO VARCHAR(64),
+  LARGHEZZA INTEGER,
+  NOMECOLONNA VARCHAR(64),
+-- NULL not sorted. single column sort: 1 ascending, 2 descending.
+-- multi column sort: 10 times k for the k-th column, negative when descending
+  ORDINAMENTO INTEGER,
+-- 1 visible, 0 hidden
+  VISIBILE SMALLINT,
+-- background colour, 0 or NULL for the grid colour
+  COLORECOLONNA INTEGER,
+-- table name, a dot and field name
+  ORIGINE VARCHAR(100),
+  CONSTRAINT STOASP1_PK PRIMARY KEY (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, POSIZIONE)
+);
+
+-- Grid settings per user and project. Colours 0 mean the default colour.
+CREATE TABLE SETGRID (
+  CodiceUtente INTEGER NOT NULL,
+  CodiceProgetto INTEGER NOT NULL,
+  ColoreRecordSelez INTEGER,
+  ColoreCampiIndic INTEGER,
+  ColoreCampoOrd INTEGER,
+-- flag: the search runs one second after the last key
+  AbilitaTimerRic SMALLINT,
+-- flag: a large table may be searched and sorted on any column
+  AbilitaRicF5Sempre SMALLINT,
+  CONSTRAINT SETGRID_PK PRIMARY KEY (CodiceUtente, CodiceProgetto)
+);
