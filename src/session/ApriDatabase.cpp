@@ -17,6 +17,10 @@ ApertoreDatabase::ApertoreDatabase(Messaggi &messaggi, QString password, Richies
 
 bool ApertoreDatabase::connetti(db::Connection &connessione, const QString &target, const QString &schemaSeCreato) {
     tentativi_ << target;
+    // A Windows share path cannot be reached from here: the engine would
+    // take it for a relative file name and create a stray database in the
+    // working folder.
+    if (target.startsWith(kDoppioBackslash)) return false;
     try {
         connessione.attach(target, QStringLiteral("SYSDBA"), password_);
         return true;
@@ -78,7 +82,8 @@ bool ApertoreDatabase::ApriDatabase(const QString &directory, const QString &nom
         messaggi_.messaggio(QStringLiteral("Apertura / creazione del database non riuscita!"));
         return false;
     }
-    QString percorso = dir + file;
+    // The path as given, its drive letter replaced by the server's.
+    QString percorso = directory + file;
     if (!lettera.isEmpty() && !percorso.isEmpty()) percorso[0] = lettera[0];
     return connetti(connessione, nomeServer + QLatin1Char(':') + percorso, schemaSeCreato);
 }

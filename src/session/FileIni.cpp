@@ -15,8 +15,15 @@ bool intestazione(const QString &riga, QString *sezione) {
 
 FileIni::FileIni(QString percorso) : percorso_(std::move(percorso)) { carica(); }
 
+namespace {
+// A Windows share path names no file here: reading it or writing it would
+// use a stray relative file of the working folder.
+bool percorsoDiRete(const QString &percorso) { return percorso.startsWith(QStringLiteral("\\\\")); }
+} // namespace
+
 void FileIni::carica() {
     righe_.clear();
+    if (percorsoDiRete(percorso_)) return;
     QFile f(percorso_);
     if (!f.open(QIODevice::ReadOnly)) return;
     const QByteArray dati = f.readAll();
@@ -44,6 +51,7 @@ QString FileIni::valore(const QString &sezione, const QString &chiave) const {
 }
 
 bool FileIni::scrivi(const QString &sezione, const QString &chiave, const QString &valore) {
+    if (percorsoDiRete(percorso_)) return false;
     carica();
     while (!righe_.isEmpty() && righe_.back().trimmed().isEmpty()) righe_.removeLast();
     const QString nuova = chiave + QLatin1Char('=') + valore;

@@ -1,0 +1,342 @@
+// The show sequence, the common window set-up and the two settings windows,
+// offscreen, on a real installation.
+
+#include "CreaArchivio.h"
+#include "DMQuiralF.h"
+#include "FinestraQuiral.h"
+#include "Funzioni.h"
+#include "Messaggi.h"
+#include "ModuloHost.h"
+#include "MostraFinestra.h"
+#include "ParScad.h"
+#include "Personal.h"
+#include "TabX.h"
+
+#include <DbError.h>
+#include <Statement.h>
+#include <Transaction.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers every modal message box at once and keeps its text: the show
+// sequence talks to the user through real message boxes.
+class ChiudiModali {
+public:
+    ChiudiModali() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                testi << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer_.start();
+    }
+    QStringList testi;
+
+private:
+    QTimer timer_;
+};
+
+void eliminaDifferiti() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class Finestre : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        OpzioniCreaArchivio o;
+        o.cartella = dir.path();
+        o.ditta = QStringLiteral("ROSSI SRL");
+        MessaggiRegistrati m;
+        ASSERT_FALSE(CreaArchivio(o, m).isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
+        qputenv("QUIRAL_INSTALLAZIONE", dir.path().toUtf8());
+    }
+    void TearDown() override {
+        for (QWidget *w : QApplication::topLevelWidgets()) delete w;
+        eliminaDifferiti();
+    }
+
+    template <typename F> F *apri(int utente = 1, int idFinestra = 0) {
+        TFinestraQuiral *f = MostraFinestra(utente, idFinestra, [](TDataModuleQuiralF &modulo) -> TFinestraQuiral * {
+            return new F(modulo);
+        });
+        return qobject_cast<F *>(f);
+    }
+
+    // A session of our own to look at what the windows stored.
+    std::unique_ptr<TTabXForm> sessione(int utente = 1) {
+        auto s = std::make_unique<TTabXForm>(dir.path(), messaggi);
+        s->SetUserPerNum(utente);
+        dm = std::make_unique<TDataModuleQuiralF>(*s, messaggi);
+        return s;
+    }
+
+    // The transaction number that wrote the current version of the placement row.
+    qint64 versionePosizione(int situazione) {
+        auto s = sessione();
+        db::Statement q(s->IBDatabase1, s->IBTransaction1,
+                        QStringLiteral("SELECT RDB$RECORD_VERSION FROM STOPOS1 WHERE CODICESITUAZIONE=? AND CODICEUTENTE=1 "
+                                       "AND CODICEPROGETTO=520"));
+        q.set(0, situazione).execute();
+        const qint64 v = q.fetch() ? q.intero64(0) : -1;
+        q.close();
+        dm.reset();
+        return v;
+    }
+
+    QTemporaryDir dir;
+    MessaggiRegistrati messaggi;
+    std::unique_ptr<TDataModuleQuiralF> dm;
+};
+
+TEST_F(Finestre, ShowSequenceTitlesRegistersAndOwnsItsSession) {
+    qint64 id = 0;
+    {
+        // The host's log row for this opening.
+        db::Connection utenti;
+        utenti.attach(dir.path() + QStringLiteral("/user/user.fdb"), QStringLiteral("SYSDBA"), passwordAmministratore(dir.path()));
+        db::Transaction tr(utenti);
+        db::Statement q(utenti, tr, QStringLiteral("INSERT INTO VESKOLOGFUNZ (IDFINESTRA, UTENTE) VALUES (77, 1)"));
+        q.execute();
+        tr.commit();
+        id = 77;
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QPointer<TPersonalForm> f = apri<TPersonalForm>(1, static_cast<int>(id));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->isModal());
+    EXPECT_TRUE(f->apertaDaExport());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Personalizzazioni - Utente: Amministratore - Ditta: ROSSI SRL"));
+    EXPECT_FALSE(f->windowIcon().isNull());
+    {
+        db::Connection utenti;
+        utenti.attach(dir.path() + QStringLiteral("/user/user.fdb"), QStringLiteral("SYSDBA"), passwordAmministratore(dir.path()));
+        db::Transaction tr(utenti);
+        db::Statement q(utenti, tr, QStringLiteral("SELECT HANDLEFINESTRA FROM VESKOLOGFUNZ WHERE IDFINESTRA=77"));
+        q.execute();
+        ASSERT_TRUE(q.fetch());
+        EXPECT_EQ(q.testo(0), QString::number(static_cast<qint64>(f->winId())));
+    }
+    f->close();
+    eliminaDifferiti();
+    EXPECT_TRUE(f.isNull()); // the window, its data module and session are gone
+}
+
+TEST_F(Finestre, UnknownWindowIdentifierStillOpens) {
+    QPointer<TParScadForm> f = apri<TParScadForm>(2, 424242);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(Finestre, MissingArchiveWarnsAndOpensNothing) {
+    {
+        auto s = sessione();
+        s->ScriviParametroMerivo(s->Ditta, QStringLiteral("Archivio"), dir.path() + QStringLiteral("/manca.fdb"));
+        dm.reset();
+    }
+    ChiudiModali modali;
+    const int prima = static_cast<int>(QApplication::topLevelWidgets().size());
+    EXPECT_EQ(apri<TPersonalForm>(), nullptr);
+    EXPECT_EQ(modali.testi, QStringList{QStringLiteral("Attenzione: l'archivio non è stato trovato.\nImpossibile procedere")});
+    EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), prima);
+}
+
+TEST_F(Finestre, TwoExportsOfOneUserConflictLikeTwoUsers) {
+    TPersonalForm *a = apri<TPersonalForm>();
+    TPersonalForm *b = apri<TPersonalForm>();
+    ASSERT_TRUE(a && b);
+    TTabXForm &sa = a->dataModule().TabX();
+    TTabXForm &sb = b->dataModule().TabX();
+    ASSERT_NE(&sa.IBDatabase1, &sb.IBDatabase1);
+    ASSERT_TRUE(sa.SettaValoreTabX(QStringLiteral("Riga"), QStringLiteral("x")));
+
+    const QString blocco = QStringLiteral("UPDATE TABX SET NOME=NOME WHERE NOME='Riga'");
+    // Each lock starts from a fresh snapshot, as the lock operations do.
+    a->dataModule().TransactionLockScadCli.riavvia();
+    b->dataModule().TransactionLockScadCli.riavvia();
+    db::Statement la(sa.IBDatabase1, a->dataModule().TransactionLockScadCli, blocco);
+    la.execute();
+    db::Statement lb(sb.IBDatabase1, b->dataModule().TransactionLockScadCli, blocco);
+    try {
+        lb.execute();
+        FAIL() << "the second window took a row the first one holds";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.conflittoDiLock()) << e.messaggio().toStdString();
+    }
+    a->dataModule().TransactionLockScadCli.riavvia();
+    EXPECT_NO_THROW(lb.execute());
+}
+
+TEST_F(Finestre, PlacementRestoredAndWrittenOnlyWhenChanged) {
+    TPersonalForm *f = apri<TPersonalForm>();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(versionePosizione(37), -1);
+    f->move(123, 45);
+    f->resize(900, 700);
+    f->close();
+    eliminaDifferiti();
+    const qint64 prima = versionePosizione(37);
+    EXPECT_GT(prima, 0);
+
+    f = apri<TPersonalForm>();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->pos(), QPoint(123, 45));
+    EXPECT_EQ(f->size(), QSize(900, 700));
+    f->close(); // not moved: nothing written
+    eliminaDifferiti();
+    EXPECT_EQ(versionePosizione(37), prima);
+
+    f = apri<TPersonalForm>();
+    f->move(130, 45); // moved only
+    f->close();
+    eliminaDifferiti();
+    EXPECT_GT(versionePosizione(37), prima);
+}
+
+TEST_F(Finestre, PersonalFormShowsAndSavesItsNineSettings) {
+    {
+        auto s = sessione();
+        s->SettaValoreTabX(QStringLiteral("IntScadSt_RighePerPag"), QStringLiteral("non numero"));
+        s->SettaValoreTabX(QStringLiteral("IntScadSt_TipoData"), QStringLiteral("Odierna"));
+        s->SettaValoreTabX(QStringLiteral("StdContabScad"), QStringLiteral("x"));
+        dm.reset();
+    }
+    TPersonalForm *f = apri<TPersonalForm>();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->SpinRighePerPag->value(), 15);
+    EXPECT_EQ(f->SpinOffset->value(), 4);
+    EXPECT_EQ(f->ComboTipoData->currentIndex(), 1);
+    EXPECT_FALSE(f->ComboTipoData->isEnabled()); // only while "Riporta data stampa" is ticked
+    EXPECT_EQ(f->ComboStdContabScad->currentIndex(), 0);
+
+    f->SpinRighePerPag->setValue(20);
+    f->SpinOffset->setValue(0);
+    f->CheckRiportaData->click();
+    EXPECT_TRUE(f->ComboTipoData->isEnabled());
+    f->ComboTipoData->setCurrentIndex(0);
+    f->CheckRiportaTotale->setChecked(true);
+    f->ComboStdContabScad->setCurrentIndex(1);
+    f->ComboTipoControlloContabScad->setCurrentIndex(1);
+    f->CheckAbilitaCodPersAlternativo->setChecked(true);
+    QPointer<TPersonalForm> guardia = f;
+    QTest::mouseClick(f->ButtonOk, Qt::LeftButton);
+    eliminaDifferiti();
+    EXPECT_TRUE(guardia.isNull());
+
+    auto s = sessione();
+    const std::pair<const char *, const char *> attesi[] = {
+        {"IntScadSt_RighePerPag", "20"},   {"IntScadSt_OffsetRighePerPag", "0"}, {"IntScadSt_RiportaData", "1"},
+        {"IntScadSt_TipoData", "Creazione"}, {"IntScadSt_RiportaTotaleParz", "0"}, {"IntScadSt_RiportaTotale", "1"},
+        {"StdContabScad", "1"},            {"TipoControlloContabScad", "1"},    {"AbilitaCodPersAlternativo", "1"}};
+    for (const auto &[nome, valore] : attesi)
+        EXPECT_EQ(s->ValoreTabX(QLatin1String(nome)), QLatin1String(valore)) << nome;
+}
+
+TEST_F(Finestre, PersonalFormCancelStoresNothing) {
+    TPersonalForm *f = apri<TPersonalForm>();
+    ASSERT_TRUE(f);
+    f->SpinRighePerPag->setValue(33);
+    QTest::mouseClick(f->ButtonCancel, Qt::LeftButton);
+    eliminaDifferiti();
+    auto s = sessione();
+    EXPECT_NE(s->ValoreTabX(QStringLiteral("IntScadSt_RighePerPag")), QStringLiteral("33"));
+}
+
+TEST_F(Finestre, ParScadFormChecksTheSeparatorAndSavesEveryParameter) {
+    {
+        auto s = sessione();
+        s->SettaValoreTabX(QStringLiteral("RIBA_PosCinRecord14"), QStringLiteral("x"));
+        s->SettaValoreTabX(QStringLiteral("RIBA_SeparatoreDecimali"), QStringLiteral("?"));
+        dm.reset();
+    }
+    TParScadForm *f = apri<TParScadForm>();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Parametri flussi scadenzario - Utente: Amministratore - Ditta: ROSSI SRL"));
+    EXPECT_EQ(f->RadioPosCinRecord14->checkedId(), 1);
+    EXPECT_EQ(f->RadioSeparatoreDecimali->checkedId(), 0);
+
+    f->EditCodFissoTestaRiba->setText(QStringLiteral("RB"));
+    f->EditCodiceSIACliente->setText(QStringLiteral("A1B2C"));
+    f->RadioPosCinRecord14->button(3)->setChecked(true);
+    f->EditNomeSupporto->setText(QStringLiteral("SSRIBAAT"));
+    f->EditCodFissoCodaRiba->setText(QStringLiteral("EF"));
+    f->EditProvinciaIntendenza->setText(QStringLiteral("L'Aquila"));
+    f->EditNumAutorizzIntendenza->setText(QStringLiteral("12345"));
+    f->EditDataConcessIntendenza->setText(QStringLiteral("05/03/2024"));
+    f->CheckProvinciaSeparata->setChecked(true);
+    f->RadioSeparatoreDecimali->button(3)->setChecked(true);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+
+    ChiudiModali modali;
+    QTest::mouseClick(f->ButtonOk, Qt::LeftButton);
+    EXPECT_EQ(modali.testi, QStringList{QStringLiteral("Attenzione: E' necessario specificare un separatore decimale")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->focusWidget(), f->EditSeparatoreSpecificato);
+    EXPECT_TRUE(f->isVisible());
+    {
+        auto s = sessione();
+        EXPECT_NE(s->ValoreTabX(QStringLiteral("RIBA_CodFissoTestaRiba")), QStringLiteral("RB")); // nothing stored
+        dm.reset();
+    }
+
+    f->EditSeparatoreSpecificato->setText(QStringLiteral("."));
+    QTest::mouseClick(f->ButtonOk, Qt::LeftButton);
+    eliminaDifferiti();
+    auto s = sessione();
+    const std::pair<const char *, QString> attesi[] = {
+        {"RIBA_CodFissoTestaRiba", QStringLiteral("RB")},   {"RIBA_CodiceSIACliente", QStringLiteral("A1B2C")},
+        {"RIBA_PosCinRecord14", QStringLiteral("3")},       {"RIBA_NomeSupporto", QStringLiteral("SSRIBAAT")},
+        {"RIBA_CodFissoCodaRiba", QStringLiteral("EF")},    {"RIBA_ProvinciaIntendenza", QStringLiteral("L´Aquila")},
+        {"RIBA_NumAutorizzIntendenza", QStringLiteral("12345")}, {"RIBA_DataConcessIntendenza", QStringLiteral("05/03/2024")},
+        {"RIBA_ProvinciaSeparata", QStringLiteral("1")},    {"RIBA_DataEsportazionePos40", QStringLiteral("0")},
+        {"RIBA_SeparatoreDecimali", QStringLiteral("3")},   {"RIBA_SeparatoreSpecificato", QStringLiteral(".")}};
+    for (const auto &[nome, valore] : attesi) EXPECT_EQ(s->ValoreTabX(QLatin1String(nome)), valore) << nome;
+}
+
+TEST_F(Finestre, HostLoadsTheLibraryByNameAndCallsTheExport) {
+    ModuloHost host(dir.path(), 1);
+    const int prima = static_cast<int>(QApplication::topLevelWidgets().size());
+    QString errore;
+    ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowParScadFormX")), &errore)) << errore.toStdString();
+    QWidget *aperta = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Parametri flussi scadenzario"))) aperta = w;
+    ASSERT_NE(aperta, nullptr);
+    EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), prima + 1);
+
+    ChiudiModali modali;
+    ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowScadCliFormX")), &errore));
+    EXPECT_EQ(modali.testi, QStringList{QStringLiteral("Finestra non ancora disponibile")});
+    aperta->close();
+    eliminaDifferiti();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

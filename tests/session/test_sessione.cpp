@@ -1,0 +1,356 @@
+// Session context, database opener and parameter store on real databases.
+
+#include "CreaArchivio.h"
+#include "DMQuiralF.h"
+#include "FileIni.h"
+#include "Messaggi.h"
+#include "TabX.h"
+
+#include <DbError.h>
+
+#include <Statement.h>
+#include <Transaction.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kAvvisoArchivio = QStringLiteral("Attenzione: l'archivio non è stato trovato.\r\nImpossibile procedere");
+
+class Installazione : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        OpzioniCreaArchivio o;
+        o.cartella = dir.path();
+        o.ditta = QStringLiteral("ROSSI SRL");
+        MessaggiRegistrati m;
+        archivio = CreaArchivio(o, m);
+        ASSERT_FALSE(archivio.isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
+    }
+
+    // A session of a user with its data module, as a window has them.
+    std::unique_ptr<TTabXForm> sessione(int utente = 1) {
+        auto s = std::make_unique<TTabXForm>(dir.path(), messaggi);
+        s->SetUserPerNum(utente);
+        return s;
+    }
+
+    QTemporaryDir dir;
+    QString archivio;
+    MessaggiRegistrati messaggi;
+};
+
+TEST_F(Installazione, SessionReadsUserCompanyAndValuesAndConnects) {
+    auto s = sessione(2);
+    EXPECT_EQ(s->GetNomeUser(), QStringLiteral("Contabilità"));
+    EXPECT_EQ(s->GetDitta(), QStringLiteral("ROSSI SRL"));
+    TDataModuleQuiralF dm(*s, messaggi);
+    EXPECT_TRUE(dm.connesso());
+    EXPECT_EQ(s->GetV(QStringLiteral("Archivio")), archivio);
+    EXPECT_EQ(s->GetV(QStringLiteral("BinDir")), QDir(dir.path()).absolutePath() + QLatin1Char('/'));
+    EXPECT_EQ(s->GetV(QStringLiteral("TabTempDir")), QDir(dir.path()).absolutePath() + QStringLiteral("/tmp/"));
+    EXPECT_EQ(dm.CodiceProgetto, 520);
+    EXPECT_EQ(dm.Situazione(1), 1);
+    EXPECT_EQ(dm.Situazione(48), 48);
+    EXPECT_TRUE(dm.TransactionLockFrasiSegnalazScad.active());
+    EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Installazione, SessionCreatesTabscriptOnce) {
+    for (int volta = 0; volta < 2; ++volta) {
+        auto s = sessione();
+        db::Transaction tr(s->IBDatabaseUser);
+        db::Statement q(s->IBDatabaseUser, tr,
+                        QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='TABSCRIPT'"));
+        q.execute();
+        ASSERT_TRUE(q.fetch());
+        EXPECT_EQ(q.intero(0), 9);
+    }
+    EXPECT_TRUE(messaggi.voci().empty());
+}
+
+TEST_F(Installazione, MissingArchiveWarnsAndNeverCreatesTheFile) {
+    auto s = sessione();
+    const QString mancante = dir.path() + QStringLiteral("/altrove/archivio.fdb");
+    s->ScriviParametroMerivo(s->Ditta, QStringLiteral("Archivio"), mancante);
+    TDataModuleQuiralF dm(*s, messaggi);
+    EXPECT_FALSE(dm.connesso());
+    EXPECT_EQ(messaggi.testi(), QStringList{kAvvisoArchivio});
+    EXPECT_FALSE(QFile::exists(mancante));
+}
+
+TEST_F(Installazione, UnknownUserAndUserWithoutCompanyReadNoParameters) {
+    {
+        auto s = sessione(99);
+        EXPECT_TRUE(s->GetNomeUser().isEmpty());
+        EXPECT_TRUE(s->GetDitta().isEmpty());
+        EXPECT_TRUE(s->CaricaParametro(QStringLiteral("Archivio")).isEmpty());
+    }
+    {
+        auto s = sessione(1);
+        db::Statement q(s->IBDatabaseUser, s->TransazioneUser, QStringLiteral("UPDATE UTENTI SET DITTA=NULL WHERE CODICE=1"));
+        q.execute();
+        s->TransazioneUser.commit();
+    }
+    auto s = sessione(1);
+    EXPECT_EQ(s->GetNomeUser(), QStringLiteral("Amministratore"));
+    EXPECT_TRUE(s->GetDitta().isEmpty());
+    TDataModuleQuiralF dm(*s, messaggi);
+    EXPECT_FALSE(dm.connesso());
+    EXPECT_EQ(messaggi.testi(), QStringList{kAvvisoArchivio});
+}
+
+TEST_F(Installazione, SessionValuesInsertUpdatesByTypeNameAndUser) {
+    auto s = sessione();
+    s->Inserisci(QStringLiteral("SFT"), QStringLiteral("X"), QStringLiteral("1"), {}, {}, {}, {}, QStringLiteral("a"), {});
+    s->Inserisci(QStringLiteral("SFT"), QStringLiteral("X"), QStringLiteral("1"), {}, {}, {}, QStringLiteral("31/12/2024"),
+                 QStringLiteral("b"), QStringLiteral("7"));
+    EXPECT_EQ(s->GetV(QStringLiteral("X")), QStringLiteral("b"));
+    EXPECT_TRUE(s->GetV(QStringLiteral("Y")).isEmpty());
+}
+
+// ---- Company parameters -------------------------------------------------
+
+TEST_F(Installazione, CompanyParameterRoundTripAndApostrophe) {
+    auto s = sessione();
+    TDataModuleQuiralF dm(*s, messaggi);
+    struct Caso {
+        QString scritto, letto;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("Dell'Acqua"), QStringLiteral("Dell´Acqua")},
+        {QStringLiteral("Senza apici"), QStringLiteral("Senza apici")},
+        {QStringLiteral("'; DROP TABLE TABX; --"), QStringLiteral("´; DROP TABLE TABX; --")},
+        {QString(), QString()},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        const QString nome = QStringLiteral("Prova%1").arg(n++);
+        EXPECT_TRUE(s->SettaValoreTabX(nome, c.scritto));
+        EXPECT_EQ(s->ValoreTabX(nome), c.letto) << nome.toStdString();
+    }
+    // An empty value for a new name is stored as NULL; an update stores ''.
+    db::Statement q(s->IBDatabase1, s->IBTransaction1, QStringLiteral("SELECT TESTO FROM TABX WHERE NOME='Prova3'"));
+    q.execute();
+    ASSERT_TRUE(q.fetch());
+    EXPECT_TRUE(q.isNull(0));
+    q.close();
+    EXPECT_TRUE(s->SettaValoreTabX(QStringLiteral("Prova3"), QString()));
+    q.execute();
+    ASSERT_TRUE(q.fetch());
+    EXPECT_FALSE(q.isNull(0));
+    EXPECT_EQ(s->ValoreTabX(QStringLiteral("Prova3")), QString());
+}
+
+TEST_F(Installazione, CompanyWideWriteAlsoUpdatesPerUserRows) {
+    auto s = sessione();
+    TDataModuleQuiralF dm(*s, messaggi);
+    EXPECT_TRUE(s->SettaValoreTabX(QStringLiteral("Opzione"), QStringLiteral("utente"), true));
+    EXPECT_EQ(s->ValoreTabX(QStringLiteral("Opzione"), true), QStringLiteral("utente"));
+    EXPECT_TRUE(s->SettaValoreTabX(QStringLiteral("Opzione"), QStringLiteral("ditta")));
+    EXPECT_EQ(s->ValoreTabX(QStringLiteral("Opzione"), true), QStringLiteral("ditta"));
+    // The per-user read of another user finds nothing.
+    auto altro = sessione(2);
+    TDataModuleQuiralF dm2(*altro, messaggi);
+    EXPECT_EQ(altro->ValoreTabX(QStringLiteral("Opzione"), true), QString());
+}
+
+TEST_F(Installazione, UserCheckGenSeedsAUserRowFromTheCompanyValue) {
+    auto s = sessione();
+    TDataModuleQuiralF dm(*s, messaggi);
+    EXPECT_EQ(s->ValoreTabXUserCheckGen(QStringLiteral("Assente")), QString());
+    EXPECT_EQ(s->ValoreTabX(QStringLiteral("Assente"), true), QString());
+    EXPECT_EQ(s->ValoreTabXUserCheckGen(QStringLiteral("Assente")), QString());
+
+    EXPECT_TRUE(s->SettaValoreTabX(QStringLiteral("AppInvioMail"), QStringLiteral("Outlook")));
+    {
+        // Only the company row exists: clear the per-user rows the write touched.
+        db::Statement q(s->IBDatabase1, s->IBTransaction1, QStringLiteral("DELETE FROM TABX WHERE UTENTE IS NOT NULL"));
+        q.execute();
+    }
+    EXPECT_EQ(s->ValoreTabXUserCheckGen(QStringLiteral("AppInvioMail")), QStringLiteral("Outlook"));
+    EXPECT_EQ(s->ValoreTabX(QStringLiteral("AppInvioMail"), true), QStringLiteral("Outlook"));
+    // Later company changes no longer reach the seeded user... unless written
+    // company-wide, which updates every row of the name.
+    {
+        db::Statement q(s->IBDatabase1, s->IBTransaction1,
+                        QStringLiteral("UPDATE TABX SET TESTO='Thunderbird' WHERE NOME='AppInvioMail' AND UTENTE IS NULL"));
+        q.execute();
+    }
+    EXPECT_EQ(s->ValoreTabXUserCheckGen(QStringLiteral("AppInvioMail")), QStringLiteral("Outlook"));
+}
+
+TEST_F(Installazione, GeneratorHandsOutIncreasingValuesAndRefusesNames) {
+    auto s = sessione();
+    TDataModuleQuiralF dm(*s, messaggi);
+    const qint64 a = s->ValoreGeneratore(QStringLiteral("CODICESESSIONEEDITASCACOUNTER")).toLongLong();
+    const qint64 b = s->ValoreGeneratore(QStringLiteral("CODICESESSIONEEDITASCACOUNTER")).toLongLong();
+    EXPECT_EQ(b, a + 1);
+    EXPECT_THROW(s->ValoreGeneratore(QStringLiteral("X,1) FROM RDB$DATABASE; --")), db::DbError);
+}
+
+// ---- User parameters ----------------------------------------------------
+
+TEST_F(Installazione, UserParametersProgressiveAndMerivoText) {
+    auto s = sessione(2);
+    // The installation wrote three parameters for user 2 in its company.
+    s->ScriviParametroMerivo(QStringLiteral("ALTRA DITTA"), QStringLiteral("Archivio"), QStringLiteral("/dati/altra.fdb"));
+    s->ScriviParametroMerivo(QStringLiteral("ROSSI SRL"), QStringLiteral("Nota"), QStringLiteral("Dell'Acqua"));
+    s->ScriviParametroMerivo(QStringLiteral("ROSSI SRL"), QStringLiteral("Vuoto"), std::nullopt);
+    s->ScriviParametroMerivo(QStringLiteral("ROSSI SRL"), QStringLiteral("Nota"), QStringLiteral("aggiornata"));
+    EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
+
+    db::Statement q(s->IBDatabaseUser, s->TransazioneUser,
+                    QStringLiteral("SELECT PARAMETRO, PROGRESSIVO FROM TABMERIVO WHERE UTENTE='2' ORDER BY PROGRESSIVO"));
+    q.execute();
+    QStringList righe;
+    while (q.fetch()) righe << QStringLiteral("%1=%2").arg(q.testo(0)).arg(q.intero(1));
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("Archivio=1"), QStringLiteral("Directory bin=2"),
+                                  QStringLiteral("Directory tabelle temporanee=3"), QStringLiteral("Archivio=4"),
+                                  QStringLiteral("Nota=5"), QStringLiteral("Vuoto=6")}));
+
+    db::Statement m(s->IBDatabaseUser, s->TransazioneUser, QStringLiteral("SELECT MERIVO FROM UTENTI WHERE CODICE=2"));
+    m.execute();
+    ASSERT_TRUE(m.fetch());
+    const QString base = QDir(dir.path()).absolutePath();
+    EXPECT_EQ(m.testo(0), QStringLiteral("[ALTRA DITTA]\nArchivio=/dati/altra.fdb\n[ROSSI SRL]\nArchivio=%1\n"
+                                         "Directory bin=%2/\nDirectory tabelle temporanee=%2/tmp/\nNota=aggiornata\nVuoto=\n")
+                              .arg(archivio, base));
+    // The apostrophe is data: a value with one is read back as written.
+    s->ScriviParametroMerivo(QStringLiteral("ROSSI SRL"), QStringLiteral("Percorso"), QStringLiteral("/home/o'brien/"));
+    EXPECT_EQ(s->CaricaParametro(QStringLiteral("Percorso")), QStringLiteral("/home/o'brien/"));
+    EXPECT_TRUE(messaggi.voci().empty());
+}
+
+// ---- Database opener ----------------------------------------------------
+
+class Apertore : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString cartella() const { return dir.path() + QLatin1Char('/'); }
+    void ini(const QString &testo) {
+        QFile f(cartella() + QStringLiteral("dati.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testo.toUtf8());
+    }
+    QTemporaryDir dir;
+    MessaggiRegistrati messaggi;
+    ApertoreDatabase apertore{messaggi, passwordAmministratore(QString())};
+    db::Connection connessione;
+};
+
+TEST_F(Apertore, LocalFileIsCreatedOnceThenOpened) {
+    EXPECT_TRUE(apertore.ApriDatabase(cartella(), QString(), connessione));
+    EXPECT_EQ(apertore.tentativi(), QStringList{cartella() + QStringLiteral("archivio.fdb")});
+    EXPECT_EQ(messaggi.testi(), QStringList{QStringLiteral("Effettuata creazione data base")});
+    connessione.detach();
+    messaggi.svuota();
+    EXPECT_TRUE(apertore.ApriDatabase(cartella(), QStringLiteral("archivio.fdb"), connessione));
+    EXPECT_TRUE(messaggi.voci().empty());
+}
+
+TEST_F(Apertore, ServerAndAliasComeFirstWhateverTheFileName) {
+    // A port nobody listens on: the server attempt fails at once.
+    ini(QStringLiteral("[CONFIG]\r\nNome Server=127.0.0.1/1\r\nAlias=contabilita\r\n"));
+    EXPECT_TRUE(apertore.ApriDatabase(cartella(), QStringLiteral("qualsiasi.fdb"), connessione));
+    ASSERT_GE(apertore.tentativi().size(), 2);
+    EXPECT_EQ(apertore.tentativi()[0], QStringLiteral("127.0.0.1/1:contabilita"));
+    EXPECT_EQ(apertore.tentativi()[1], cartella() + QStringLiteral("qualsiasi.fdb"));
+}
+
+TEST_F(Apertore, PercorsoDatabaseBuildsANetworkPathAndEndsThere) {
+    ini(QStringLiteral("[config]\nnome server=SRV\nPercorsoDatabase=Gest\\Dati\n"));
+    EXPECT_FALSE(apertore.ApriDatabase(cartella(), QString(), connessione));
+    EXPECT_EQ(apertore.tentativi(), QStringList{QStringLiteral("\\\\SRV\\Gest\\Dati\\archivio.fdb")});
+    EXPECT_TRUE(messaggi.voci().empty());
+    // Nothing was created in the working folder under that name.
+    EXPECT_FALSE(QFile::exists(QStringLiteral("\\\\SRV\\Gest\\Dati\\archivio.fdb")));
+}
+
+TEST_F(Apertore, NetworkPathConversion) {
+    struct Caso {
+        QString percorso, nelServer, atteso;
+        bool ok, nominata;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("\\\\SRV\\C\\Prog\\user\\"), {}, QStringLiteral("SRV:C:\\Prog\\user\\"), true, false},
+        {QStringLiteral("\\\\SRV\\D\\Gest\\"), {}, QStringLiteral("SRV:D:\\Gest\\"), true, false},
+        {QStringLiteral("\\\\SRV\\Programmi\\user\\"), QStringLiteral("C:\\Programmi\\user\\"),
+         QStringLiteral("SRV:C:\\Programmi\\user\\"), true, true},
+        {QStringLiteral("\\\\SRV\\Programmi\\user\\"), {}, {}, false, true},
+    };
+    for (const Caso &c : casi) {
+        QString risultato;
+        bool nominata = false;
+        EXPECT_EQ(apertore.ConvertiPercorsoRete(c.percorso, c.nelServer, risultato, nominata), c.ok) << c.percorso.toStdString();
+        EXPECT_EQ(nominata, c.nominata);
+        if (c.ok) {
+            EXPECT_EQ(risultato, c.atteso);
+        }
+    }
+    ASSERT_EQ(messaggi.voci().size(), 1u);
+    EXPECT_EQ(messaggi.testi()[0],
+              QStringLiteral("Attenzione: il disco con gli archivi è stato condiviso in rete con un nome - Programmi - e non "
+                             "con la lettera che lo identifica. Si consiglia di correggere la condivisione oppure di "
+                             "correggere manualmente la sezione Percorso Nel Server nel file Dati.ini accanto al database"));
+}
+
+TEST_F(Apertore, DriveShareWithoutServerAsksForOneAndWritesDatiIni) {
+    // The directory stands for \\SRV\C\Prog\user\ and holds no dati.ini:
+    // the conversion gives SRV:C:\..., unreachable, then the server question.
+    bool chiesto = false;
+    ApertoreDatabase conDomanda(messaggi, QStringLiteral("x"), [&](QString &server, QString &lettera) {
+        chiesto = true;
+        server = QStringLiteral("127.0.0.1/1");
+        lettera = QStringLiteral("E");
+        return true;
+    });
+    const QString unc = QStringLiteral("\\\\SRV\\C\\Prog\\user\\");
+    EXPECT_FALSE(conDomanda.ApriDatabase(unc, QStringLiteral("user.fdb"), connessione));
+    EXPECT_TRUE(chiesto);
+    EXPECT_EQ(conDomanda.tentativi(),
+              (QStringList{QStringLiteral("SRV:C:\\Prog\\user\\user.fdb"), QStringLiteral("127.0.0.1/1:E\\SRV\\C\\Prog\\user\\user.fdb")}));
+    EXPECT_EQ(messaggi.testi(), QStringList{QStringLiteral("Non trovato dati.ini")});
+}
+
+TEST_F(Apertore, NoServerGivenEndsWithTheFailureMessage) {
+    // An unwritable target: neither open nor create works locally.
+    const QString cartellaChiusa = QStringLiteral("/proc/quiral-non-scrivibile/");
+    EXPECT_FALSE(apertore.ApriDatabase(cartellaChiusa, QString(), connessione));
+    EXPECT_EQ(messaggi.testi(), (QStringList{QStringLiteral("Non trovato dati.ini"),
+                                             QStringLiteral("Apertura / creazione del database non riuscita!")}));
+}
+
+TEST_F(Apertore, AskedServerIsWrittenBackToDatiIni) {
+    ApertoreDatabase conDomanda(messaggi, QStringLiteral("x"), [](QString &server, QString &lettera) {
+        server = QStringLiteral("SERVER1");
+        lettera = QStringLiteral("D");
+        return true;
+    });
+    QString lettera;
+    EXPECT_EQ(conDomanda.ChiediServerDatabase(cartella() + QStringLiteral("dati.ini"), lettera), QStringLiteral("SERVER1"));
+    EXPECT_EQ(lettera, QStringLiteral("D"));
+    const FileIni scritto(cartella() + QStringLiteral("dati.ini"));
+    EXPECT_EQ(scritto.valore(QStringLiteral("CONFIG"), QStringLiteral("Nome Server")), QStringLiteral("SERVER1"));
+    EXPECT_EQ(scritto.valore(QStringLiteral("CONFIG"), QStringLiteral("Lettera Disco Server")), QStringLiteral("D"));
+    // Read from the file the second time, without asking.
+    ApertoreDatabase senzaDomanda(messaggi, QStringLiteral("x"));
+    EXPECT_EQ(senzaDomanda.ChiediServerDatabase(cartella() + QStringLiteral("dati.ini"), lettera), QStringLiteral("SERVER1"));
+}
+
+TEST(Sessione, FirstStartCreatesUserFolderAndDatabase) {
+    QTemporaryDir dir;
+    MessaggiRegistrati m;
+    TTabXForm s(dir.path(), m);
+    EXPECT_TRUE(s.IBDatabaseUser.connected());
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/user/user.fdb")));
+    EXPECT_EQ(m.testi(), QStringList{QStringLiteral("Effettuata creazione data base")});
+    s.SetUserPerNum(1);
+    EXPECT_TRUE(s.GetNomeUser().isEmpty());
+}
+
+} // namespace
