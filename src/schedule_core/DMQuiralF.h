@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Anagrafiche.h"
+
 #include <Transaction.h>
+
+#include <QDate>
+#include <QString>
 
 #include <array>
 
@@ -22,6 +27,53 @@ public:
     TTabXForm &TabX() const { return sessione_; }
     Messaggi &messaggi() const { return messaggi_; }
     bool connesso() const;
+
+    // ---- Master data: reset and decode (own read transaction each) ----
+    void ResetCliente(TCliente &r) const;
+    void ResetFornitore(TFornitore &r) const;
+    void ResetBanca(TBanca &r) const;
+    void ResetPagamento(TPagamento &r) const;
+    bool DecodificaCliente(const QString &codice, TCliente &r);
+    bool DecodificaFornitore(const QString &codice, TFornitore &r);
+    bool DecodificaBanca(int codice, TBanca &r);
+    bool DecodificaPagamento(int codice, TPagamento &r);
+
+    // ---- Due-date calculator (errors are thrown as Errore, the array left empty) ----
+    // The start date, or a null date when the terms are missing or their kind unknown.
+    QDate CalcolaDecorrenzaPagamento(int codicePagamento, const QDate &dataDocumento);
+    void CalcolaScadenze(int codicePagamento, int codiceNsBanca, double totale, double iva, const QDate &decorrenza,
+                         ArrayOfScadenze &scadenze);
+    void CalcolaScadenzeLight(int codicePagamento, ArrayOfScadenze &scadenze, const QDate &dataDocumento, double totale,
+                              double iva);
+
+    // ---- Record locks: (key, lock wanted) -> taken or released ----
+    bool CheckLockScadCli(const QString &chiave, bool blocca);
+    bool CheckLockScadFor(const QString &chiave, bool blocca);
+    bool CheckLockScadCliO(const QString &chiave, bool blocca);
+    bool CheckLockScadForO(const QString &chiave, bool blocca);
+    bool CheckLockIntScaC(const QString &chiave, bool blocca);
+    bool CheckLockIntScaF(const QString &chiave, bool blocca);
+    bool CheckLockStoScaC(const QString &chiave, bool blocca);
+    bool CheckLockStoScaF(const QString &chiave, bool blocca);
+    bool CheckLockFrasiSegnalazScad(const QString &chiave, bool blocca);
+    bool CheckLockEditaScaCli(const QString &chiave, bool blocca);
+    bool CheckLockEditaScaFor(const QString &chiave, bool blocca);
+
+    // ---- Identifiers by title (0 when none) ----
+    qint64 IDIntScaC(const QString &titolo);
+    qint64 IDIntScaF(const QString &titolo);
+    qint64 IDStoScaCliT(const QString &titolo);
+    qint64 IDStoScaForT(const QString &titolo);
+
+    // ---- A document's stored installments (dates as "dd/MM/yyyy" text) ----
+    void CaricaScadCliDocumento(const QString &dataDocumento, const QString &numeroDocumento, ArrayOfScadenze &scadenze,
+                                const QString &linea);
+    void CaricaScadForDocumento(const QString &dataDocumento, const QString &numeroDocumento, ArrayOfScadenze &scadenze,
+                                const QString &codiceFornitore, const QString &linea);
+    void CaricaScadCliODocumento(const QString &dataDocumento, const QString &numeroDocumento, ArrayOfScadenze &scadenze,
+                                 const QString &linea);
+    void CaricaScadForODocumento(const QString &dataDocumento, const QString &numeroDocumento, ArrayOfScadenze &scadenze,
+                                 const QString &codiceFornitore, const QString &linea);
 
     int CodiceProgetto = 0;
     // Situation numbers 1 to 48 (index 0 is situation 1).

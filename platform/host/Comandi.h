@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+// Batch commands of quiral: each takes the words after its name and returns
+// the exit status (0 done, 1 refused or failed, 2 wrong usage).
+int ComandoCalcolaScadenze(const QStringList &argomenti);
+int ComandoVerificaIban(const QStringList &argomenti);
