@@ -6,6 +6,7 @@
 #include <Statement.h>
 #include <Transaction.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <cstdint>
 #include <dlfcn.h>
@@ -50,6 +51,11 @@ bool ModuloHost::apri(const FunzioneModulo &funzione, QString *errore) {
     }
     if (!libreria_) {
         libreria_ = dlopen(kLibreria, RTLD_NOW | RTLD_LOCAL);
+        if (!libreria_) {
+            // The module normally sits beside the host.
+            const QByteArray accanto = (QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kLibreria)).toLocal8Bit();
+            libreria_ = dlopen(accanto.constData(), RTLD_NOW | RTLD_LOCAL);
+        }
         if (!libreria_) {
             if (errore) *errore = QStringLiteral("Libreria \"%1\" non trovata: %2").arg(QLatin1String(kLibreria), QString::fromLocal8Bit(dlerror()));
             return false;
