@@ -75,6 +75,19 @@ public:
     void CaricaScadForODocumento(const QString &dataDocumento, const QString &numeroDocumento, ArrayOfScadenze &scadenze,
                                  const QString &codiceFornitore, const QString &linea);
 
+    // ---- Searches through the company module's dialogs: the chosen key,
+    //      empty when nothing was chosen; an initial key positions the list ----
+    QString RicercaRavoForm(const QString &richiesta);
+    QString RicercaFattura(const QString &chiaveIniziale = {});
+    QString RicercaFatturaCar(const QString &chiaveIniziale = {});
+    QString RicercaOrdineCli(const QString &chiaveIniziale = {});
+    QString RicercaOrdineFor(const QString &chiaveIniziale = {});
+    QString RicercaCliente(const QString &chiaveIniziale = {});
+    QString RicercaFornitore(const QString &chiaveIniziale = {});
+    QString RicercaBanca(const QString &chiaveIniziale = {});
+    QString RicercaPagamento(const QString &chiaveIniziale = {});
+    QString RicercaFraseSegnalazScad(const QString &chiaveIniziale = {});
+
     int CodiceProgetto = 0;
     // Situation numbers 1 to 48 (index 0 is situation 1).
     std::array<int, kNumeroSituazioni> Situazioni{};
