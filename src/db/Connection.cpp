@@ -52,6 +52,7 @@ void controllaCartellaLock(const intptr_t *status, const QString &target) {
 } // namespace
 
 Connection::~Connection() {
+    annullaTransazioni();
     if (handle_) {
         ISC_STATUS_ARRAY status;
         isc_detach_database(status, &handle_);
@@ -93,8 +94,22 @@ void Connection::create(const QString &target, const QString &utente, const QStr
     target_ = target;
 }
 
+void Connection::annullaTransazioni() {
+    // Each rollback takes the transaction off the list, so work on a copy.
+    const std::vector<Transaction *> attive = transazioni_;
+    for (Transaction *t : attive) {
+        try {
+            t->rollback();
+        } catch (const DbError &) {
+            // The handle is forgotten anyway; the detach reports what matters.
+        }
+    }
+    transazioni_.clear();
+}
+
 void Connection::detach() {
     if (!handle_) return;
+    annullaTransazioni();
     ISC_STATUS_ARRAY status;
     const bool errore = isc_detach_database(status, &handle_) != 0;
     handle_ = 0;

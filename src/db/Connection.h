@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <ibase.h>
+#include <vector>
 
 namespace db {
 
@@ -13,7 +14,7 @@ class Transaction;
 class Connection {
 public:
     Connection() = default;
-    ~Connection();
+    ~Connection(); // rolls back the transactions still active on it, then detaches
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
@@ -22,6 +23,8 @@ public:
     // Creates a new database (page size 4096, dialect 3, default character
     // set WIN1252) at the target and stays attached to it.
     void create(const QString &target, const QString &utente, const QString &password, int pageSize = 4096);
+    // Rolls back the transactions still active on the connection (the server
+    // refuses to detach while any is open) and detaches.
     void detach();
 
     bool connected() const { return handle_ != 0; }
@@ -33,8 +36,12 @@ public:
     void executeImmediate(const QString &sql);
 
 private:
+    friend class Transaction;
+    void annullaTransazioni();
+
     isc_db_handle handle_ = 0;
     QString target_;
+    std::vector<Transaction *> transazioni_; // started and not yet ended
 };
 
 } // namespace db

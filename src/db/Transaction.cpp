@@ -3,6 +3,8 @@
 #include "Connection.h"
 #include "DbError.h"
 
+#include <algorithm>
+
 namespace db {
 
 QByteArray tpbDaMaschera(std::uint32_t maschera) {
@@ -21,8 +23,14 @@ Transaction::~Transaction() {
     if (handle_) {
         ISC_STATUS_ARRAY status;
         isc_rollback_transaction(status, &handle_);
-        handle_ = 0;
+        terminata();
     }
+}
+
+void Transaction::terminata() {
+    handle_ = 0;
+    auto &lista = connessione_->transazioni_;
+    lista.erase(std::remove(lista.begin(), lista.end(), this), lista.end());
 }
 
 void Transaction::setMaschera(std::uint32_t maschera) { maschera_ = maschera; }
@@ -42,13 +50,14 @@ void Transaction::start() {
                               tpb.isEmpty() ? nullptr : tpb.constData()))
         throw DbError::daStatus(status);
     handle_ = h;
+    connessione_->transazioni_.push_back(this);
 }
 
 void Transaction::commit() {
     if (!active()) return;
     ISC_STATUS_ARRAY status;
     if (isc_commit_transaction(status, &handle_)) throw DbError::daStatus(status);
-    handle_ = 0;
+    terminata();
 }
 
 void Transaction::commitRetaining() {
@@ -61,12 +70,9 @@ void Transaction::rollback() {
     if (!active()) return;
     ISC_STATUS_ARRAY status;
     const bool errore = isc_rollback_transaction(status, &handle_) != 0;
-    if (errore) {
-        // A broken connection leaves the handle unusable: forget it either way.
-        handle_ = 0;
-        throw DbError::daStatus(status);
-    }
-    handle_ = 0;
+    // A broken connection leaves the handle unusable: forget it either way.
+    terminata();
+    if (errore) throw DbError::daStatus(status);
 }
 
 void Transaction::rollbackRetaining() {

@@ -28,6 +28,8 @@ class Transaction {
 public:
     explicit Transaction(Connection &connessione, std::uint32_t maschera = 0);
     ~Transaction(); // rolls back when still active
+    // An active transaction is rolled back when its connection detaches or
+    // is destroyed; it may outlive the connection, inactive.
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
@@ -49,6 +51,8 @@ public:
     isc_tr_handle *handle() { return &handle_; }
 
 private:
+    void terminata(); // forgets the handle and leaves the connection's list
+
     Connection *connessione_;
     std::uint32_t maschera_;
     isc_tr_handle handle_ = 0;
