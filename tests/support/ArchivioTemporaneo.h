@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace test {
+
+// Credentials used by every test database. Embedded access does not check
+// the password; the server does (QUIRAL_SYSDBA_PASSWORD, default pendolino).
+QString utenteSysdba();
+QString passwordSysdba();
+
+// Creates a database at the target (a file path or "server:path/alias") and
+// applies the script to it; the connection stays attached.
+void creaDaSchema(db::Connection &connessione, const QString &destinazione, const QString &script);
+
+// A temporary folder holding an installation's databases, removed with the
+// object. The company database (archivio.fdb, from db::schemaDitta()) and the
+// users database (user/user.fdb, from db::schemaUtenti()) are created on
+// first use, so a test pays only for the ones it touches.
+class ArchivioTemporaneo {
+public:
+    ArchivioTemporaneo();
+    ArchivioTemporaneo(const ArchivioTemporaneo &) = delete;
+    ArchivioTemporaneo &operator=(const ArchivioTemporaneo &) = delete;
+
+    const QString &cartella() const { return cartella_; }
+    // A path inside the folder (the file need not exist).
+    QString percorso(const QString &relativo) const;
+
+    QString percorsoDitta() const { return percorso(QStringLiteral("archivio.fdb")); }
+    QString percorsoUtenti() const { return percorso(QStringLiteral("user/user.fdb")); }
+
+    // Attached connections to the two databases, created when missing.
+    db::Connection &ditta();
+    db::Connection &utenti();
+
+    // A further attachment to a database of the folder, as another window of
+    // the same process would open it.
+    std::unique_ptr<db::Connection> nuovaConnessione(const QString &percorso) const;
+
+private:
+    QTemporaryDir dir_;
+    QString cartella_;
+    db::Connection ditta_;
+    db::Connection utenti_;
+};
+
+} // namespace test

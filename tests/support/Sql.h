@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace test {
+
+// One statement in a transaction of its own, committed; the values are bound
+// to the "?" parameters in order. Returns the rows changed.
+int esegui(db::Connection &connessione, const QString &sql, const QVariantList &parametri = {});
+
+// First column of the first row (null QVariant when there is no row or it is
+// NULL), read in a transaction of its own.
+QVariant valoreSingolo(db::Connection &connessione, const QString &sql, const QVariantList &parametri = {});
+
+} // namespace test
