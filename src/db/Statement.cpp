@@ -6,12 +6,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace db {
 
 namespace {
 
 constexpr short kCharsetUtf8 = 4;
+constexpr long kArithExcept = 335544321L;      // isc_arith_except
+constexpr long kStringTruncation = 335544914L; // isc_string_truncation
 constexpr short kCharsetOctets = 1;
 constexpr qint64 kGiornoGiuliano1858 = 2400001; // QDate julian day of 17/11/1858, the server's day 0
 
@@ -361,6 +364,14 @@ void Statement::execute() {
                 v.sqldata = reinterpret_cast<char *>(&blobs[i]);
                 continue;
             }
+            // The length field is 16 bits: a longer text would wrap around
+            // and make the client library read past the buffer.
+            if (p.dati.size() > std::numeric_limits<ISC_SHORT>::max())
+                throw DbError(QStringLiteral("Parametro %1: testo di %2 byte, oltre i %3 ammessi fuori da un BLOB")
+                                  .arg(i)
+                                  .arg(p.dati.size())
+                                  .arg(std::numeric_limits<ISC_SHORT>::max()),
+                              {kArithExcept, kStringTruncation}, -303);
             v.sqltype = static_cast<ISC_SHORT>(p.tipo | 1);
             v.sqlscale = p.scala;
             v.sqlsubtype = p.tipo == SQL_TEXT ? kCharsetUtf8 : 0;
