@@ -104,6 +104,28 @@ TEST_F(TestiTest, LunghezzaVarcharInCaratteri) {
     EXPECT_TRUE(errore->contieneCodice(kStringTruncation)) << descrivi(*errore);
 }
 
+// A text too long for any non-BLOB parameter is refused with an error (the
+// length field of a parameter is 16 bits), whether it goes to a column or
+// into a search; where the parameter is a BLOB the same text is fine, and the
+// connection stays usable.
+TEST_F(TestiTest, TestoOltreIlLimiteDiUnParametro) {
+    const QString lungo(40000, QLatin1Char('a'));
+    const QString casi[] = {
+        QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, NUMERODOCUMENTO) VALUES (1, ?)"),
+        QStringLiteral("SELECT COUNT(*) FROM SCADCLI WHERE NUMERODOCUMENTO CONTAINING ?"),
+    };
+    for (const QString &sql : casi) {
+        SCOPED_TRACE(sql.toStdString());
+        const auto errore = erroreDi([&] { esegui(ditta(), sql, {lungo}); });
+        ASSERT_TRUE(errore.has_value());
+        EXPECT_TRUE(errore->contieneCodice(kStringTruncation)) << descrivi(*errore);
+    }
+    esegui(ditta(), QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, NOTE) VALUES (2, ?)"), {lungo});
+    EXPECT_EQ(valoreSingolo(ditta(), QStringLiteral("SELECT COUNT(*) FROM SCADCLI WHERE NOTE CONTAINING ?"), {lungo})
+                  .toInt(),
+              1);
+}
+
 // CHAR values come back without the padding the server adds; VARCHAR values
 // and leading blanks are kept as written.
 TEST_F(TestiTest, SpaziDiRiempimentoDeiChar) {
