@@ -1,0 +1,127 @@
+// How long an installation takes to build and a window to open, next to the
+// raw database work underneath: creating the two databases from the schema,
+// and attaching to the company database to read one parameter.
+//
+//   bench_apertura [ripetizioni]
+
+#include "CreaArchivio.h"
+#include "Funzioni.h"
+#include "Messaggi.h"
+#include "ModuloHost.h"
+#include "TabX.h"
+
+#include <Connection.h>
+#include <Schema.h>
+#include <Statement.h>
+#include <Transaction.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void riga(const char *cosa, const std::vector<double> &tempi) {
+    std::printf("%-52s mediana %9.1f ms  (min %.1f, max %.1f, %zu prove)\n", cosa, mediana(tempi),
+                *std::min_element(tempi.begin(), tempi.end()), *std::max_element(tempi.begin(), tempi.end()), tempi.size());
+}
+
+QWidget *finestraVisibile(const QString &inizioTitolo) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().startsWith(inizioTitolo)) return w;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int ripetizioni = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const QString password = passwordAmministratore(QString());
+
+    std::vector<double> creaDemo, creaVuota, schemaGrezzo;
+    QTemporaryDir base;
+    QString ultima;
+    for (int i = 0; i < ripetizioni; ++i) {
+        MessaggiRegistrati m;
+        QElapsedTimer t;
+        OpzioniCreaArchivio o;
+        o.cartella = base.path() + QStringLiteral("/demo%1").arg(i);
+        o.demo = true;
+        t.start();
+        ultima = o.cartella;
+        if (CreaArchivio(o, m).isEmpty()) {
+            std::fprintf(stderr, "crea-archivio --demo fallito: %s\n", m.testi().join(QLatin1Char('\n')).toUtf8().constData());
+            return 1;
+        }
+        creaDemo.push_back(t.nsecsElapsed() / 1e6);
+
+        o.cartella = base.path() + QStringLiteral("/vuota%1").arg(i);
+        o.demo = false;
+        t.restart();
+        CreaArchivio(o, m);
+        creaVuota.push_back(t.nsecsElapsed() / 1e6);
+
+        t.restart();
+        {
+            db::Connection u, d;
+            u.create(base.path() + QStringLiteral("/grezzo-u%1.fdb").arg(i), QStringLiteral("SYSDBA"), password);
+            db::applicaScript(u, db::schemaUtenti());
+            d.create(base.path() + QStringLiteral("/grezzo-d%1.fdb").arg(i), QStringLiteral("SYSDBA"), password);
+            db::applicaScript(d, db::schemaDitta());
+        }
+        schemaGrezzo.push_back(t.nsecsElapsed() / 1e6);
+    }
+    riga("crea-archivio --demo", creaDemo);
+    riga("crea-archivio (senza dati)", creaVuota);
+    riga("grezzo: due database creati dallo schema", schemaGrezzo);
+
+    // One export call on the demo installation, from the call to the shown
+    // window, through the host's loader.
+    std::vector<double> apertura, grezzo;
+    ModuloHost host(ultima, 1);
+    const FunzioneModulo *f = TrovaFunzione(QStringLiteral("ShowPersonalFormX"));
+    for (int i = 0; i < ripetizioni + 1; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QString errore;
+        if (!host.apri(*f, &errore)) {
+            std::fprintf(stderr, "%s\n", errore.toUtf8().constData());
+            return 1;
+        }
+        QWidget *w = finestraVisibile(QStringLiteral("Personalizzazioni"));
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (!w) {
+            std::fprintf(stderr, "la finestra non si è aperta\n");
+            return 1;
+        }
+        if (i > 0) apertura.push_back(ms); // the first call also loads the library
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+
+        t.restart();
+        {
+            db::Connection d;
+            d.attach(ultima + QStringLiteral("/ditta/archivio.fdb"), QStringLiteral("SYSDBA"), password);
+            db::Transaction tr(d);
+            db::Statement q(d, tr, QStringLiteral("SELECT TESTO FROM TABX WHERE NOME=?"));
+            q.set(0, QStringLiteral("IntScadSt_RighePerPag")).execute();
+            q.fetch();
+        }
+        if (i > 0) grezzo.push_back(t.nsecsElapsed() / 1e6);
+    }
+    riga("ShowPersonalFormX: chiamata -> finestra mostrata", apertura);
+    riga("grezzo: connessione all'archivio + una lettura", grezzo);
+    return 0;
+}
