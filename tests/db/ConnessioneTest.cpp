@@ -39,10 +39,21 @@ QSet<QString> nomiNelDatabase(db::Connection &c, const QString &sql) {
 
 class ConnessioneTest : public DbTest {};
 
+class CreazioneTest : public DbTest {
+protected:
+    // Fresh databases built here, not copies of the fixture's models.
+    void SetUp() override {
+        creaDaSchema(ditta_, archivio().percorso(QStringLiteral("ditta-nuova.fdb")), db::schemaDitta());
+        creaDaSchema(utenti_, archivio().percorso(QStringLiteral("utenti-nuovo.fdb")), db::schemaUtenti());
+    }
+    db::Connection ditta_;
+    db::Connection utenti_;
+};
+
 // Both databases of an installation are made the way the suite expects:
 // 4096-byte pages, dialect 3 and Windows-1252 as the default character set.
-TEST_F(ConnessioneTest, DatabaseCreatiConPaginaDialettoECharset) {
-    for (db::Connection *c : {&ditta(), &utenti()}) {
+TEST_F(CreazioneTest, DatabaseCreatiConPaginaDialettoECharset) {
+    for (db::Connection *c : {&ditta_, &utenti_}) {
         SCOPED_TRACE(c->target().toStdString());
         db::Transaction tr(*c);
         db::Statement st(*c, tr,
@@ -57,12 +68,12 @@ TEST_F(ConnessioneTest, DatabaseCreatiConPaginaDialettoECharset) {
 }
 
 // Every table and generator of the schema scripts ends up in the database.
-TEST_F(ConnessioneTest, SchemaCreaOgniTabellaEGeneratore) {
+TEST_F(CreazioneTest, SchemaCreaOgniTabellaEGeneratore) {
     struct Caso {
         db::Connection *connessione;
         QString script;
     };
-    for (const Caso &caso : {Caso{&ditta(), db::schemaDitta()}, Caso{&utenti(), db::schemaUtenti()}}) {
+    for (const Caso &caso : {Caso{&ditta_, db::schemaDitta()}, Caso{&utenti_, db::schemaUtenti()}}) {
         SCOPED_TRACE(caso.connessione->target().toStdString());
         const QSet<QString> tabelle = nomiNelloScript(caso.script, QStringLiteral("TABLE"));
         const QSet<QString> generatori = nomiNelloScript(caso.script, QStringLiteral("GENERATOR"));

@@ -17,10 +17,17 @@ QString passwordSysdba();
 // applies the script to it; the connection stays attached.
 void creaDaSchema(db::Connection &connessione, const QString &destinazione, const QString &script);
 
+// Like creaDaSchema for a local file, but copies a database already built
+// from the same script by the same test executable when there is one (kept
+// in the temporary folder "quiral-test-modelli"), which saves the building
+// of the schema in every test process. The copy is attached.
+void creaDaModello(db::Connection &connessione, const QString &percorso, const QString &script);
+
 // A temporary folder holding an installation's databases, removed with the
 // object. The company database (archivio.fdb, from db::schemaDitta()) and the
 // users database (user/user.fdb, from db::schemaUtenti()) are created on
-// first use, so a test pays only for the ones it touches.
+// first use (through creaDaModello), so a test pays only for the ones it
+// touches.
 class ArchivioTemporaneo {
 public:
     ArchivioTemporaneo();
