@@ -1,10 +1,95 @@
+// quiral calcola-scadenze: the installments of an amount under a set of
+// payment terms, computed by the data module of a user's session exactly as
+// the generation from invoices computes them.
+
 #include "Comandi.h"
 
 #include "Argomenti.h"
+#include "DMQuiralF.h"
+#include "Errore.h"
+#include "Formati.h"
+#include "SessioneComando.h"
 
+#include <DbError.h>
+
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
-int ComandoCalcolaScadenze(const QStringList &) {
-    stampaRiga(stderr, QStringLiteral("Comando non ancora disponibile"));
+namespace {
+
+const QString kUso = QStringLiteral(
+    "Uso: quiral calcola-scadenze --pagamento CODICE --totale IMPORTO --iva IMPORTO "
+    "(--data GG/MM/AAAA | --decorrenza GG/MM/AAAA) [--ns-banca CODICE] [--installazione DIR] [--utente N]");
+
+int usoErrato(const QString &motivo = {}) {
+    if (!motivo.isEmpty()) stampaRiga(stderr, motivo);
+    stampaRiga(stderr, kUso);
     return 2;
+}
+
+std::optional<int> leggiCodice(const QString &testo) {
+    bool ok = false;
+    const int codice = testo.trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+    return codice;
+}
+
+} // namespace
+
+int ComandoCalcolaScadenze(const QStringList &lista) {
+    const Argomenti a(lista, {});
+    QStringList ammesse{QStringLiteral("pagamento"), QStringLiteral("totale"),     QStringLiteral("iva"),
+                        QStringLiteral("data"),      QStringLiteral("decorrenza"), QStringLiteral("ns-banca")};
+    ammesse << SessioneComando::opzioniComuni();
+    if (!a.controlla(ammesse)) return usoErrato();
+    if (!a.posizionali().isEmpty())
+        return usoErrato(QStringLiteral("Argomento non previsto: \"%1\"").arg(a.posizionali().first()));
+    for (const char *obbligatoria : {"pagamento", "totale", "iva"})
+        if (!a.ha(QLatin1String(obbligatoria)))
+            return usoErrato(QStringLiteral("Manca l'opzione --%1").arg(QLatin1String(obbligatoria)));
+    const bool daDocumento = a.ha(QStringLiteral("data"));
+    if (daDocumento == a.ha(QStringLiteral("decorrenza")))
+        return usoErrato(QStringLiteral("Indicare una sola tra --data e --decorrenza"));
+
+    const auto pagamento = leggiCodice(a.valore(QStringLiteral("pagamento")));
+    if (!pagamento)
+        return usoErrato(QStringLiteral("Codice pagamento non valido: \"%1\"").arg(a.valore(QStringLiteral("pagamento"))));
+    const auto nsBanca = leggiCodice(a.valore(QStringLiteral("ns-banca"), QStringLiteral("0")));
+    if (!nsBanca)
+        return usoErrato(QStringLiteral("Codice banca non valido: \"%1\"").arg(a.valore(QStringLiteral("ns-banca"))));
+    const auto totale = formati::leggiImporto(a.valore(QStringLiteral("totale")));
+    if (!totale) return usoErrato(QStringLiteral("Totale non valido: \"%1\"").arg(a.valore(QStringLiteral("totale"))));
+    const auto iva = formati::leggiImporto(a.valore(QStringLiteral("iva")));
+    if (!iva) return usoErrato(QStringLiteral("IVA non valida: \"%1\"").arg(a.valore(QStringLiteral("iva"))));
+    const QString opzioneData = daDocumento ? QStringLiteral("data") : QStringLiteral("decorrenza");
+    const auto data = formati::leggiData(a.valore(opzioneData));
+    if (!data) return usoErrato(QStringLiteral("Data non valida: \"%1\"").arg(a.valore(opzioneData)));
+
+    SessioneComando sessione(a);
+    if (!sessione.aperta()) return 1;
+    TDataModuleQuiralF &dm = sessione.dataModule();
+    try {
+        QDate decorrenza = *data;
+        if (daDocumento) {
+            decorrenza = dm.CalcolaDecorrenzaPagamento(*pagamento, *data);
+            if (!decorrenza.isValid()) throw Errore(QStringLiteral("Impossibile stabilire la data decorrenza"));
+        }
+        ArrayOfScadenze scadenze;
+        dm.CalcolaScadenze(*pagamento, *nsBanca, static_cast<double>(*totale) / 100.0, static_cast<double>(*iva) / 100.0,
+                           decorrenza, scadenze);
+        for (const TScadenza &s : scadenze) {
+            const auto centesimi = static_cast<qint64>(std::llround(s.Importo * 100.0));
+            stampaRiga(stdout, QStringLiteral("%1;%2;%3")
+                                   .arg(s.NRata)
+                                   .arg(formati::data(s.DataScadenza), formati::importo(centesimi, false)));
+        }
+    } catch (const Errore &e) {
+        stampaRiga(stderr, e.testo());
+        return 1;
+    } catch (const db::DbError &e) {
+        stampaRiga(stderr, e.messaggio());
+        return 1;
+    }
+    return 0;
 }
