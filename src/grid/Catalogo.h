@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace db {
+class Connection;
+class Transaction;
+} // namespace db
+
+// What the database itself says about its tables and about a statement.
+// Every name that ends up in SQL text is checked here first: table names
+// against RDB$RELATIONS, column names against RDB$RELATION_FIELDS.
+namespace griglia {
+
+// The kind of a field as the grid treats it in searches and display.
+enum class GenereCampo { Testo, Numero, Data, DataOra, Blob, Altro };
+
+// One column of a statement's result, as the server describes it.
+struct CampoDescritto {
+    QString nome;      // alias, or the column name
+    QString relazione; // table (or view) the column comes from, empty for an expression
+    QString colonna;   // the column's name in that table
+    int tipo = 0;      // SQL_ code without the NULL bit
+    int sottotipo = 0;
+    int scala = 0;
+    int lunghezza = 0; // characters for texts, bytes otherwise
+
+    // "TABLE.COLUMN", empty for an expression.
+    QString origine() const;
+    GenereCampo genere() const;
+};
+
+// The result columns of a statement, from a prepare on the connection (the
+// transaction is started when it is not). Named ":NOME" parameters are
+// accepted. Throws db::DbError when the text does not prepare.
+std::vector<CampoDescritto> DescriviIstruzione(db::Connection &connessione, db::Transaction &transazione,
+                                               const QString &sql);
+
+// The table or view as the catalogue names it (upper case, trimmed), or an
+// empty text when no user relation has that name. System relations do not
+// count.
+QString TabellaCatalogo(db::Connection &connessione, const QString &nome);
+// The columns of a relation in their order; empty when it does not exist.
+QStringList ColonneTabella(db::Connection &connessione, const QString &tabella);
+// The columns of the relation's primary key in key order; empty when none.
+QStringList ChiavePrimaria(db::Connection &connessione, const QString &tabella);
+// Declared length in characters of a text column, 0 when unknown.
+int LunghezzaColonna(db::Connection &connessione, const QString &tabella, const QString &colonna);
+
+// A name as it must be written in SQL: plain upper-case names as they are,
+// anything else between double quotes.
+QString Identificatore(const QString &nome);
+
+} // namespace griglia
