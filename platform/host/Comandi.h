@@ -6,3 +6,4 @@
 // the exit status (0 done, 1 refused or failed, 2 wrong usage).
 int ComandoCalcolaScadenze(const QStringList &argomenti);
 int ComandoVerificaIban(const QStringList &argomenti);
+int ComandoGeneraScadenze(const QStringList &argomenti);

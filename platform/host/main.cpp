@@ -2,7 +2,7 @@
 //
 //   quiral [--installazione DIR] [--utente N] [--finestra NOME]
 //   quiral crea-archivio DIR [--demo] [--ditta NOME]
-//   quiral calcola-scadenze ...   quiral verifica-iban IBAN...
+//   quiral calcola-scadenze ...   quiral verifica-iban IBAN...   quiral genera-scadenze ...
 
 #include "CreaArchivio.h"
 #include "FinestraHost.h"
@@ -104,6 +104,7 @@ int main(int argc, char **argv) {
         {QStringLiteral("crea-archivio"), &creaArchivio},
         {QStringLiteral("calcola-scadenze"), &ComandoCalcolaScadenze},
         {QStringLiteral("verifica-iban"), &ComandoVerificaIban},
+        {QStringLiteral("genera-scadenze"), &ComandoGeneraScadenze},
     };
     if (auto it = comandi.find(comando); it != comandi.end()) {
         QCoreApplication app(argc, argv);
