@@ -1,0 +1,119 @@
+#include "Utilita.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "Statement.h"
+#include "Transaction.h"
+
+#include <QRegularExpression>
+
+namespace db {
+
+namespace {
+
+// The catalogue keeps names as CHAR(31); the parameter is widened so that a
+// longer name compares as "not found" instead of failing as truncated.
+const QString kNome = QStringLiteral("CAST(? AS VARCHAR(255))");
+
+qint64 primoIntero(Connection &connessione, Transaction &transazione, const QString &sql, const QVariantList &valori) {
+    Statement q(connessione, transazione);
+    q.prepare(sql, false);
+    for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);
+    q.execute();
+    const qint64 valore = q.fetch() ? q.intero64(0) : 0;
+    q.close();
+    return valore;
+}
+
+// Runs a catalogue count in a transaction of its own, ended after the read.
+qint64 contaInTransazionePropria(Connection &connessione, const QString &sql, const QVariantList &valori) {
+    Transaction tr(connessione);
+    const qint64 n = primoIntero(connessione, tr, sql, valori);
+    tr.commit();
+    return n;
+}
+
+QString testoConteggio(const QString &interrogazione) {
+    return QStringLiteral("SELECT\n  COUNT(*) AS TOT\nFROM\n  (\n") + interrogazione + QStringLiteral("\n  )");
+}
+
+bool eInterrogazione(const QString &sql) {
+    static const QRegularExpression inizio(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return inizio.match(sql).hasMatch();
+}
+
+} // namespace
+
+bool esisteTabella(Connection &connessione, const QString &tabella) {
+    Transaction tr(connessione);
+    const bool esiste = esisteTabella(connessione, tr, tabella);
+    tr.commit();
+    return esiste;
+}
+
+bool esisteTabella(Connection &connessione, Transaction &transazione, const QString &tabella) {
+    if (!transazione.active()) transazione.start();
+    return primoIntero(connessione, transazione,
+                       QStringLiteral("SELECT\n  COUNT(*) AS TOT\nFROM\n  RDB$RELATIONS\nWHERE\n  RDB$RELATION_NAME=") +
+                           kNome,
+                       {tabella}) > 0;
+}
+
+bool esisteColonna(Connection &connessione, const QString &tabella, const QString &colonna) {
+    return contaInTransazionePropria(connessione,
+                                     QStringLiteral("SELECT\n  COUNT(*) AS TOT\nFROM\n  RDB$RELATION_FIELDS\nWHERE\n"
+                                                    "  RDB$RELATION_NAME=") +
+                                         kNome + QStringLiteral("\n  AND\n  RDB$FIELD_NAME=") + kNome,
+                                     {tabella, colonna}) > 0;
+}
+
+bool esisteGeneratore(Connection &connessione, const QString &generatore) {
+    return contaInTransazionePropria(
+               connessione,
+               QStringLiteral("SELECT\n  COUNT(*) AS TOT\nFROM\n  RDB$GENERATORS\nWHERE\n  RDB$GENERATOR_NAME=") + kNome,
+               {generatore}) > 0;
+}
+
+qint64 contaRighe(Connection &connessione, Transaction &transazione, const QStringList &righe,
+                  const QVariantList &parametri) {
+    return primoIntero(connessione, transazione, testoConteggio(righe.join(QLatin1Char('\n'))), parametri);
+}
+
+qint64 contaRighe(Connection &connessione, Transaction &transazione, Statement &statement) {
+    if (!statement.prepared() || statement.numeroParametri() == 0)
+        return contaRighe(connessione, transazione, {statement.sql()});
+    if (!eInterrogazione(statement.sql()) || statement.numeroColonne() == 0)
+        throw DbError(QStringLiteral("Conteggio righe possibile solo per una SELECT"));
+    statement.execute();
+    qint64 n = 0;
+    while (statement.fetch()) ++n;
+    return n;
+}
+
+void impostaOpzioniTransazione(Transaction &transazione, std::uint32_t maschera) {
+    transazione.rollback();
+    transazione.setMaschera(maschera);
+}
+
+std::unique_ptr<Transaction> nuovaTransazione(Connection &connessione, std::uint32_t maschera) {
+    auto tr = std::make_unique<Transaction>(connessione, maschera);
+    tr->start();
+    return tr;
+}
+
+qint64 valoreGeneratoreConPasso(Connection &connessione, const QString &generatore, qint64 passo) {
+    static const QRegularExpression identificatore(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (generatore.size() > 31 || !identificatore.match(generatore).hasMatch())
+        throw DbError(QStringLiteral("Nome generatore non valido: \"%1\"").arg(generatore));
+    // The generator is an identifier and cannot be a parameter: its name is
+    // checked above. The step travels as a parameter.
+    Transaction tr(connessione);
+    const qint64 valore = primoIntero(
+        connessione, tr, QStringLiteral("SELECT\n  GEN_ID(%1,?) AS VALORE\nFROM\n  RDB$DATABASE").arg(generatore),
+        {QVariant(static_cast<qlonglong>(passo))});
+    tr.commit();
+    return valore;
+}
+
+} // namespace db

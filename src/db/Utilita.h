@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <cstdint>
+#include <memory>
+
+namespace db {
+
+class Connection;
+class Statement;
+class Transaction;
+
+// Small helpers on a database connection, used where a window must look at
+// the catalogue, count rows or open a transaction with given options.
+// Names and values are always bound as parameters; database errors
+// propagate as DbError.
+
+// True when the table (or view) exists. Without a transaction one is made
+// and ended around the query; a given transaction is started when idle and
+// left open.
+bool esisteTabella(Connection &connessione, const QString &tabella);
+bool esisteTabella(Connection &connessione, Transaction &transazione, const QString &tabella);
+// True when the table has the column.
+bool esisteColonna(Connection &connessione, const QString &tabella, const QString &colonna);
+// True when the generator exists.
+bool esisteGeneratore(Connection &connessione, const QString &generatore);
+
+// Rows returned by a query written one clause per line, counted by the
+// server: SELECT COUNT(*) FROM (the lines). ":" is plain text in the lines;
+// "?" marks the parameters, bound in order from 'parametri'.
+qint64 contaRighe(Connection &connessione, Transaction &transazione, const QStringList &righe,
+                  const QVariantList &parametri = {});
+
+// Rows a statement would return with the parameters bound to it now; the
+// connection and transaction are the statement's own. The values travel as
+// parameters, never as SQL text:
+// - a statement that is not prepared, or prepared without parameters, is
+//   counted by the server as above, on its own text;
+// - a prepared statement with parameters is run as it is and its rows are
+//   fetched and counted (an open cursor of it is closed), since its bound
+//   values cannot be handed to another statement.
+// A prepared statement that is not a query (UPDATE, DELETE ...) is refused
+// with a DbError rather than run.
+qint64 contaRighe(Connection &connessione, Transaction &transazione, Statement &statement);
+
+// Ends the transaction with a rollback and gives it the options of the mask
+// (bit i for the server's option number i, 1 to 20: 2 concurrency,
+// 7 nowait ...). The options take effect when it starts again.
+void impostaOpzioniTransazione(Transaction &transazione, std::uint32_t maschera);
+
+// A new transaction on the connection with the options of the mask,
+// already started. Mask 132 gives concurrency + nowait.
+std::unique_ptr<Transaction> nuovaTransazione(Connection &connessione, std::uint32_t maschera);
+
+// Advances a generator by 'passo' and returns its new value, in a
+// transaction of its own with the server's default options. The generator
+// name must be a plain identifier (it cannot be a parameter): anything else
+// is refused with a DbError before reaching the server.
+qint64 valoreGeneratoreConPasso(Connection &connessione, const QString &generatore, qint64 passo);
+
+} // namespace db

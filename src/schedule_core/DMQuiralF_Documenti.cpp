@@ -1,0 +1,125 @@
+// The stored installments of one document, read into an ArrayOfScadenze.
+
+#include "DMQuiralF.h"
+
+#include "Errore.h"
+#include "Formati.h"
+#include "TabX.h"
+
+#include <Statement.h>
+
+namespace {
+
+// Line of the installments entered for a document that has no numbering line.
+const QString kNessunaLinea = QStringLiteral("NO LINEA");
+
+enum class Tabella { ScadCli, ScadFor, ScadCliO, ScadForO };
+
+QString nomeTabella(Tabella t) {
+    switch (t) {
+    case Tabella::ScadCli: return QStringLiteral("SCADCLI");
+    case Tabella::ScadFor: return QStringLiteral("SCADFOR");
+    case Tabella::ScadCliO: return QStringLiteral("SCADCLIO");
+    case Tabella::ScadForO: return QStringLiteral("SCADFORO");
+    }
+    return {};
+}
+
+bool perFornitore(Tabella t) { return t == Tabella::ScadFor || t == Tabella::ScadForO; }
+
+// Only SCADCLI records the remittance of the bill to our bank.
+bool conGiroEffetti(Tabella t) { return t == Tabella::ScadCli; }
+
+void caricaDocumento(db::Connection &connessione, Tabella tabella, const QString &dataDocumento,
+                     const QString &numeroDocumento, const QString &codiceFornitore, const QString &linea,
+                     ArrayOfScadenze &scadenze) {
+    scadenze.clear();
+    const std::optional<QDate> data = formati::leggiData(dataDocumento);
+    if (!data) throw Errore(QStringLiteral("\"%1\" non è una data valida").arg(dataDocumento));
+
+    QString sql = QStringLiteral("SELECT\n"
+                                 "  NUMERORATA,\n"
+                                 "  DATASCADENZA,\n"
+                                 "  IMPORTORATA,\n"
+                                 "  CODICEINTERNO,\n"
+                                 "  CODICENSBANCA,\n"
+                                 "  EMESSARICHIESTAPAGAMENTO,\n"
+                                 "  PAGATO,\n"
+                                 "  CONTABILIZZATO,\n"
+                                 "  NOTE,\n"
+                                 "  ID_CONTABILIZZATO,\n"
+                                 "  CONTABILIZZATO_INS,\n"
+                                 "  ID_CONTABILIZZATO_INS,\n"
+                                 "  CONTABILIZZATO_PAGINS,\n"
+                                 "  ID_CONTABILIZZATO_PAGINS");
+    if (conGiroEffetti(tabella)) sql += QStringLiteral(",\n  ID_GIRO_EFFETTO_A_BANCA");
+    sql += QStringLiteral("\nFROM\n  ") + nomeTabella(tabella) +
+           QStringLiteral("\nWHERE\n  DATADOCUMENTO=?\n  AND\n  NUMERODOCUMENTO=?\n  AND\n");
+    QVariantList valori{*data, formati::apiciInAccenti(numeroDocumento)};
+    if (linea.isEmpty()) {
+        sql += QStringLiteral("  LINEADOCUMENTO=?");
+        valori << kNessunaLinea;
+    } else {
+        sql += QStringLiteral("  (\n    LINEADOCUMENTO=?\n    OR\n    LINEADOCUMENTO=?\n  )");
+        valori << formati::apiciInAccenti(linea) << kNessunaLinea;
+    }
+    if (perFornitore(tabella)) {
+        sql += QStringLiteral("\n  AND\n  CODICEPERSONA=?");
+        valori << formati::apiciInAccenti(codiceFornitore);
+    }
+    // The internal code only makes the order of equal installment numbers
+    // repeatable.
+    sql += QStringLiteral("\nORDER BY\n  NUMERORATA,\n  CODICEINTERNO");
+
+    db::Transaction tr(connessione);
+    db::Statement q(connessione, tr);
+    q.prepare(sql, false);
+    for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);
+    q.execute();
+    while (q.fetch()) {
+        TScadenza s;
+        s.NRata = static_cast<qint16>(q.intero(0));
+        s.DataScadenza = q.data(1);
+        s.Importo = q.reale(2);
+        s.CodiceInterno = q.intero(3);
+        s.CodiceNsBanca = q.intero(4);
+        s.EmessaRichPagamento = q.intero(5) == 1;
+        s.Pagato = static_cast<qint16>(q.intero(6));
+        s.Contabilizzato = q.intero(7) == 1;
+        s.Note = q.testo(8);
+        s.ID_Contabilizzato = q.intero(9);
+        s.Contabilizzato_Ins = q.intero(10) == 1;
+        s.ID_Contabilizzato_Ins = q.intero(11);
+        s.Contabilizzato_PagIns = q.intero(12) == 1;
+        s.ID_Contabilizzato_PagIns = q.intero(13);
+        s.ID_Giro_Effetto_A_Banca = conGiroEffetti(tabella) ? q.intero(14) : 0;
+        scadenze.push_back(s);
+    }
+    tr.commit();
+}
+
+} // namespace
+
+void TDataModuleQuiralF::CaricaScadCliDocumento(const QString &dataDocumento, const QString &numeroDocumento,
+                                                ArrayOfScadenze &scadenze, const QString &linea) {
+    caricaDocumento(sessione_.IBDatabase1, Tabella::ScadCli, dataDocumento, numeroDocumento, {}, linea, scadenze);
+}
+
+void TDataModuleQuiralF::CaricaScadForDocumento(const QString &dataDocumento, const QString &numeroDocumento,
+                                                ArrayOfScadenze &scadenze, const QString &codiceFornitore,
+                                                const QString &linea) {
+    caricaDocumento(sessione_.IBDatabase1, Tabella::ScadFor, dataDocumento, numeroDocumento, codiceFornitore, linea,
+                    scadenze);
+}
+
+void TDataModuleQuiralF::CaricaScadCliODocumento(const QString &dataDocumento, const QString &numeroDocumento,
+                                                 ArrayOfScadenze &scadenze, const QString &linea) {
+    caricaDocumento(sessione_.IBDatabase1, Tabella::ScadCliO, dataDocumento, numeroDocumento, {}, linea, scadenze);
+}
+
+void TDataModuleQuiralF::CaricaScadForODocumento(const QString &dataDocumento, const QString &numeroDocumento,
+                                                 ArrayOfScadenze &scadenze, const QString &codiceFornitore,
+                                                 const QString &linea) {
+    caricaDocumento(sessione_.IBDatabase1, Tabella::ScadForO, dataDocumento, numeroDocumento, codiceFornitore, linea,
+                    scadenze);
+}

@@ -1,0 +1,155 @@
+// Record locks and identifiers of the schedule data module.
+//
+// A lock is the row version written by a no-op UPDATE inside one of the
+// module's no-wait lock transactions ("slots"). While the slot's
+// transaction stays open, any other connection that updates or locks the
+// same row fails at once with a conflict. Every lock call first ends the
+// slot's transaction, which releases whatever the slot held, so a slot holds
+// at most one lock (or one set of rows, for the editing sessions).
+
+#include "DMQuiralF.h"
+
+#include "Formati.h"
+#include "TabX.h"
+
+#include <DbError.h>
+#include <Statement.h>
+
+namespace {
+
+// One no-op UPDATE per lockable table. The table names are fixed here; the
+// key is always a bound parameter.
+const QString kLockScadCli = QStringLiteral("UPDATE SCADCLI SET\nCODICEINTERNO=CODICEINTERNO\nWHERE\n  CODICEINTERNO=?");
+const QString kLockScadFor = QStringLiteral("UPDATE SCADFOR SET\nCODICEINTERNO=CODICEINTERNO\nWHERE\n  CODICEINTERNO=?");
+const QString kLockScadCliO =
+    QStringLiteral("UPDATE SCADCLIO SET\nCODICEINTERNO=CODICEINTERNO\nWHERE\n  CODICEINTERNO=?");
+const QString kLockScadForO =
+    QStringLiteral("UPDATE SCADFORO SET\nCODICEINTERNO=CODICEINTERNO\nWHERE\n  CODICEINTERNO=?");
+const QString kLockIntScaC = QStringLiteral("UPDATE INTSCAC SET\nID=ID\nWHERE\n  ID=?");
+const QString kLockIntScaF = QStringLiteral("UPDATE INTSCAF SET\nID=ID\nWHERE\n  ID=?");
+const QString kLockStoScaC = QStringLiteral("UPDATE STOSCACLIT SET\nID=ID\nWHERE\n  ID=?");
+const QString kLockStoScaF = QStringLiteral("UPDATE STOSCAFORT SET\nID=ID\nWHERE\n  ID=?");
+const QString kLockFrasi = QStringLiteral("UPDATE FRASISEGNALAZSCAD SET\nID=ID\nWHERE\n  ID=?");
+
+// Every installment of an editing session, by the session code of EDITASCA.
+QString lockSessione(const QString &tabella) {
+    return QStringLiteral("UPDATE %1 A SET\n"
+                          "A.CODICEINTERNO=A.CODICEINTERNO\n"
+                          "WHERE\n"
+                          "  EXISTS(\n"
+                          "    SELECT\n"
+                          "       *\n"
+                          "    FROM\n"
+                          "      EDITASCA B\n"
+                          "    WHERE\n"
+                          "      B.CODICESESSIONE=?\n"
+                          "      AND\n"
+                          "      B.CODICEINTERNO=A.CODICEINTERNO\n"
+                          "  )")
+        .arg(tabella);
+}
+const QString kLockEditaScaCli = lockSessione(QStringLiteral("SCADCLI"));
+const QString kLockEditaScaFor = lockSessione(QStringLiteral("SCADFOR"));
+
+// Takes or releases the lock of one slot. A key that is not a whole decimal
+// number cannot name a row: the lock is refused without asking the server.
+bool bloccaSlot(db::Transaction &slot, const QString &sql, const QString &chiave, bool blocca) {
+    try {
+        slot.rollback();
+    } catch (const db::DbError &) {
+        // The handle is forgotten even when the server fails to end it: the
+        // slot starts afresh below either way.
+    }
+    bool valida = false;
+    const qint64 valore = chiave.trimmed().toLongLong(&valida);
+    try {
+        slot.start();
+        if (!blocca) return true;
+        if (!valida) return false;
+        db::Statement q(slot.connessione(), slot);
+        q.prepare(sql);
+        q.set(0, valore).execute();
+        return true;
+    } catch (const db::DbError &) {
+        // A release holds nothing whatever happened; a lock that could not
+        // be taken (conflict, lost connection) is a refusal.
+        return !blocca;
+    }
+}
+
+// The ID of the first row of a table with the given title, 0 when none.
+// Titles are stored with the acute accent in place of the apostrophe.
+qint64 idPerTitolo(db::Connection &connessione, const QString &tabella, const QString &titolo) {
+    db::Transaction tr(connessione);
+    db::Statement q(connessione, tr);
+    q.prepare(QStringLiteral("SELECT\n  ID\nFROM\n  %1\nWHERE\n  TITOLO=?").arg(tabella), false);
+    q.set(0, formati::apiciInAccenti(titolo)).execute();
+    const qint64 id = q.fetch() ? q.intero64(0) : 0;
+    q.close();
+    tr.commit();
+    return id;
+}
+
+} // namespace
+
+bool TDataModuleQuiralF::CheckLockScadCli(const QString &chiave, bool blocca) {
+    return bloccaSlot(TransactionLockScadCli, kLockScadCli, chiave, blocca);
+}
+
+bool TDataModuleQuiralF::CheckLockScadFor(const QString &chiave, bool blocca) {
+    return bloccaSlot(TransactionLockScadFor, kLockScadFor, chiave, blocca);
+}
+
+bool TDataModuleQuiralF::CheckLockScadCliO(const QString &chiave, bool blocca) {
+    return bloccaSlot(TransactionLockScadCliO, kLockScadCliO, chiave, blocca);
+}
+
+bool TDataModuleQuiralF::CheckLockScadForO(const QString &chiave, bool blocca) {
+    return bloccaSlot(TransactionLockScadForO, kLockScadForO, chiave, blocca);
+}
+
+bool TDataModuleQuiralF::CheckLockIntScaC(const QString &chiave, bool blocca) {
+    return bloccaSlot(TransactionLockIntScaC, kLockIntScaC, chiave, blocca);
+}
+
+bool TDataModuleQuiralF::CheckLockIntScaF(const QString &chiave, bool blocca) {
+    return bloccaSlot(TransactionLockIntScaF, kLockIntScaF, chiave, blocca);
+}
+
+// A history snapshot and an interrogation of the same side share a slot:
+// taking one releases the other.
+bool TDataModuleQuiralF::CheckLockStoScaC(const QString &chiave, bool blocca) {
+    return bloccaSlot(TransactionLockIntScaC, kLockStoScaC, chiave, blocca);
+}
+
+bool TDataModuleQuiralF::CheckLockStoScaF(const QString &chiave, bool blocca) {
+    return bloccaSlot(TransactionLockIntScaF, kLockStoScaF, chiave, blocca);
+}
+
+bool TDataModuleQuiralF::CheckLockFrasiSegnalazScad(const QString &chiave, bool blocca) {
+    return bloccaSlot(TransactionLockFrasiSegnalazScad, kLockFrasi, chiave, blocca);
+}
+
+bool TDataModuleQuiralF::CheckLockEditaScaCli(const QString &chiave, bool blocca) {
+    return bloccaSlot(TransactionLockEditaScaCli, kLockEditaScaCli, chiave, blocca);
+}
+
+bool TDataModuleQuiralF::CheckLockEditaScaFor(const QString &chiave, bool blocca) {
+    return bloccaSlot(TransactionLockEditaScaFor, kLockEditaScaFor, chiave, blocca);
+}
+
+qint64 TDataModuleQuiralF::IDIntScaC(const QString &titolo) {
+    return idPerTitolo(sessione_.IBDatabase1, QStringLiteral("INTSCAC"), titolo);
+}
+
+qint64 TDataModuleQuiralF::IDIntScaF(const QString &titolo) {
+    return idPerTitolo(sessione_.IBDatabase1, QStringLiteral("INTSCAF"), titolo);
+}
+
+qint64 TDataModuleQuiralF::IDStoScaCliT(const QString &titolo) {
+    return idPerTitolo(sessione_.IBDatabase1, QStringLiteral("STOSCACLIT"), titolo);
+}
+
+qint64 TDataModuleQuiralF::IDStoScaForT(const QString &titolo) {
+    return idPerTitolo(sessione_.IBDatabase1, QStringLiteral("STOSCAFORT"), titolo);
+}

@@ -1,0 +1,54 @@
+#include "Comunicazione.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TComunicazioneForm::TComunicazioneForm(QWidget *proprietario, bool conBarra, const QString &messaggio,
+                                       const QString &installazione)
+    // A title without any title-bar button: the user cannot close the notice.
+    : QWidget(proprietario, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      LabelMessaggio(new QLabel(messaggio, this)), ProgressBar(new QProgressBar(this)) {
+    setWindowTitle(QStringLiteral("Comunicazione"));
+    if (!installazione.isEmpty()) {
+        const QString icona = installazione + QStringLiteral("/Grafica/QUIRAL.ICO");
+        if (QFileInfo::exists(icona)) setWindowIcon(QIcon(icona));
+    }
+    LabelMessaggio->setAlignment(Qt::AlignCenter);
+    LabelMessaggio->setWordWrap(true);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setVisible(conBarra);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LabelMessaggio, 1);
+    layout->addWidget(ProgressBar);
+    setFixedSize(420, conBarra ? 120 : 90);
+
+    if (const QScreen *schermo = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(schermo->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+void TComunicazioneForm::Mostra() {
+    show();
+    raise();
+    QCoreApplication::processEvents();
+}
+
+void TComunicazioneForm::Messaggio(const QString &testo) {
+    LabelMessaggio->setText(testo);
+    LabelMessaggio->repaint();
+}
+
+void TComunicazioneForm::Posizione(int percentuale) { ProgressBar->setValue(std::clamp(percentuale, 0, 100)); }
