@@ -29,13 +29,13 @@ std::vector<RigaAspetto> leggiRighe(db::Connection &c, db::Transaction &tr, cons
     while (q.fetch()) {
         RigaAspetto r;
         r.posizione = q.intero(0);
-        r.nomeCampo = q.testo(1);
+        r.nomeCampo = q.testo(1).trimmed();
         r.larghezza = q.intero(2);
         r.nomeColonna = q.testo(3);
         if (!q.isNull(4)) r.ordinamento = q.intero(4);
         r.visibile = q.isNull(5) || q.intero(5) != 0;
         if (!q.isNull(6)) r.colore = q.intero(6);
-        r.origine = q.testo(7);
+        r.origine = q.testo(7).trimmed();
         righe.push_back(r);
     }
     return righe;

@@ -197,25 +197,29 @@ QStringList TRavoGrid::ordineGriglia(const QStringList &base, const QVariantList
     const QString sqlBase = base.join(QLatin1Char('\n'));
     const auto &campi = campiDi(base, parametri);
     std::vector<std::pair<QString, griglia::Direzione>> espressioni;
+    std::vector<std::pair<QString, griglia::Marca>> usate;
     for (const griglia::ColonnaOrdinata &o : ordinamento_.colonne()) {
-        const QString personale = espressionePersonalizzata(CampiPersonalizzati, CampiPersonalizzatiDecodifica, o.campo);
-        if (!personale.isEmpty()) {
-            espressioni.push_back({personale, o.direzione});
-            continue;
-        }
-        // The stored origin counts only when the statement has a field with
-        // it: nothing stored reaches the statement's text unchecked.
-        QString origine;
-        for (const auto &r : righe)
-            if (r.nomeCampo.compare(o.campo, Qt::CaseInsensitive) == 0) origine = r.origine.toUpper();
-        if (origine.isEmpty()) continue;
-        for (const auto &c : campi) {
-            if (c.origine().toUpper() == origine) {
-                espressioni.push_back({espressioneDaOrigine(c.origine(), sqlBase), o.direzione});
-                break;
+        QString espressione = espressionePersonalizzata(CampiPersonalizzati, CampiPersonalizzatiDecodifica, o.campo);
+        if (espressione.isEmpty()) {
+            // The stored origin counts only when the statement has a field
+            // with it: nothing stored reaches the statement's text unchecked.
+            QString origine;
+            for (const auto &r : righe)
+                if (r.nomeCampo.compare(o.campo, Qt::CaseInsensitive) == 0) origine = r.origine.toUpper();
+            for (const auto &c : campi) {
+                if (!origine.isEmpty() && c.origine().toUpper() == origine) {
+                    espressione = espressioneDaOrigine(c.origine(), sqlBase);
+                    break;
+                }
             }
         }
+        if (espressione.isEmpty()) continue;
+        espressioni.push_back({espressione, o.direzione});
+        usate.push_back({o.campo, ordinamento_.marca(o.campo)});
     }
+    // The titles show the order the rows really have: a stored column that
+    // could not be used leaves the sort.
+    if (usate.size() != ordinamento_.colonne().size()) ordinamento_ = griglia::Ordinamento::daMarche(usate);
     if (espressioni.empty() && !NomeTabella.trimmed().isEmpty()) {
         try {
             if (tabellaChiave_ != NomeTabella) {
