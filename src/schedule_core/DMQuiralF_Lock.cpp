@@ -78,11 +78,13 @@ bool bloccaSlot(db::Transaction &slot, const QString &sql, const QString &chiave
 }
 
 // The ID of the first row of a table with the given title, 0 when none.
-// Titles are stored with the acute accent in place of the apostrophe.
+// Titles are stored with the acute accent in place of the apostrophe. The
+// parameter is widened so that a title longer than the column finds nothing
+// instead of failing as truncated.
 qint64 idPerTitolo(db::Connection &connessione, const QString &tabella, const QString &titolo) {
     db::Transaction tr(connessione);
     db::Statement q(connessione, tr);
-    q.prepare(QStringLiteral("SELECT\n  ID\nFROM\n  %1\nWHERE\n  TITOLO=?").arg(tabella), false);
+    q.prepare(QStringLiteral("SELECT\n  ID\nFROM\n  %1\nWHERE\n  TITOLO=CAST(? AS VARCHAR(255))").arg(tabella), false);
     q.set(0, formati::apiciInAccenti(titolo)).execute();
     const qint64 id = q.fetch() ? q.intero64(0) : 0;
     q.close();

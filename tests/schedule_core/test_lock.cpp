@@ -368,6 +368,8 @@ TEST_F(Lock, IdentifierByTitleReadsItsOwnTable) {
         EXPECT_EQ((dmB().*c.cerca)(QStringLiteral("Dell") + accento + QStringLiteral("estate %1").arg(id)), idApice);
         EXPECT_EQ((dmB().*c.cerca)(QStringLiteral("Nessuna %1").arg(id)), 0);
         EXPECT_EQ((dmB().*c.cerca)(QStringLiteral("x' OR '1'='1")), 0);
+        // Longer than any stored title: simply not there.
+        EXPECT_EQ((dmB().*c.cerca)(titolo + QString(100, QLatin1Char('x'))), 0);
     }
     // A title of one table is not found in the others.
     const int solo = nuovaChiave();
