@@ -110,7 +110,7 @@ qint64 valoreGeneratoreConPasso(Connection &connessione, const QString &generato
     // checked above. The step travels as a parameter.
     Transaction tr(connessione);
     const qint64 valore = primoIntero(
-        connessione, tr, QStringLiteral("SELECT\n  GEN_ID(%1,?) AS VALORE\nFROM\n  RDB$DATABASE").arg(generatore),
+        connessione, tr, QStringLiteral("SELECT\n  GEN_ID(%1,CAST(? AS BIGINT)) AS VALORE\nFROM\n  RDB$DATABASE").arg(generatore),
         {QVariant(static_cast<qlonglong>(passo))});
     tr.commit();
     return valore;

@@ -1,0 +1,204 @@
+// Database helpers: catalogue look-ups, row counts, transactions by option
+// mask and the counter with a step, on a company database made from the
+// project's schema.
+
+#include <Connection.h>
+#include <DbError.h>
+#include <Schema.h>
+#include <Statement.h>
+#include <Transaction.h>
+#include <Utilita.h>
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Utilita : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        ditta_ = new db::Connection;
+        ditta_->create(dir_->filePath(QStringLiteral("archivio.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        db::applicaScript(*ditta_, db::schemaDitta());
+        altra_ = new db::Connection;
+        altra_->attach(dir_->filePath(QStringLiteral("archivio.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    }
+    static void TearDownTestSuite() {
+        delete altra_;
+        delete ditta_;
+        delete dir_;
+    }
+
+    static db::Connection &ditta() { return *ditta_; }
+    static db::Connection &altra() { return *altra_; }
+
+    static void esegui(db::Connection &c, const QString &sql, const QVariantList &valori = {}) {
+        db::Transaction tr(c, db::kMascheraConcurrencyNoWait);
+        db::Statement q(c, tr, sql);
+        for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);
+        q.execute();
+        tr.commit();
+    }
+
+private:
+    static inline QTemporaryDir *dir_ = nullptr;
+    static inline db::Connection *ditta_ = nullptr;
+    static inline db::Connection *altra_ = nullptr;
+};
+
+} // namespace
+
+// Names are looked up as values: a name that is not there, one that looks
+// like SQL and one longer than any identifier all answer false.
+TEST_F(Utilita, CatalogueLookUps) {
+    struct Caso {
+        const char *descrizione;
+        bool atteso;
+        bool ottenuto;
+    };
+    const QString lungo(60, QLatin1Char('X'));
+    const Caso casi[] = {
+        {"table", true, db::esisteTabella(ditta(), QStringLiteral("SCADCLI"))},
+        {"missing table", false, db::esisteTabella(ditta(), QStringLiteral("SCADXXX"))},
+        {"table as SQL", false, db::esisteTabella(ditta(), QStringLiteral("X' OR '1'='1"))},
+        {"long table name", false, db::esisteTabella(ditta(), lungo)},
+        {"column", true, db::esisteColonna(ditta(), QStringLiteral("SCADCLI"), QStringLiteral("ID_GIRO_EFFETTO_A_BANCA"))},
+        {"column of another table", false,
+         db::esisteColonna(ditta(), QStringLiteral("SCADCLIO"), QStringLiteral("ID_GIRO_EFFETTO_A_BANCA"))},
+        {"column as SQL", false,
+         db::esisteColonna(ditta(), QStringLiteral("SCADCLI"), QStringLiteral("X' OR RDB$FIELD_NAME<>'"))},
+        {"long column name", false, db::esisteColonna(ditta(), QStringLiteral("SCADCLI"), lungo)},
+        {"generator", true, db::esisteGeneratore(ditta(), QStringLiteral("BRIVOCOUNTER"))},
+        {"missing generator", false, db::esisteGeneratore(ditta(), QStringLiteral("NESSUNCOUNTER"))},
+        {"generator as SQL", false, db::esisteGeneratore(ditta(), QStringLiteral("X' OR '1'='1"))},
+    };
+    for (const Caso &c : casi) EXPECT_EQ(c.ottenuto, c.atteso) << c.descrizione;
+
+    // A given transaction is started when idle and left open for the caller.
+    db::Transaction tr(ditta());
+    EXPECT_TRUE(db::esisteTabella(ditta(), tr, QStringLiteral("EDITASCA")));
+    EXPECT_TRUE(tr.active());
+    EXPECT_FALSE(db::esisteTabella(ditta(), tr, QStringLiteral("EDITASCAX")));
+}
+
+// The count of a statement's lines is made by the server, with the values
+// as parameters; ":" inside the lines is plain text.
+TEST_F(Utilita, RowCountOfStatementLines) {
+    for (int k = 1; k <= 5; ++k)
+        esegui(ditta(), QStringLiteral("INSERT INTO FRASISEGNALAZSCAD (ID, TITOLO, DESCRIZIONE) VALUES (?, ?, ?)"),
+               {k, QStringLiteral("T%1").arg(k % 2), QStringLiteral("ore 10:30")});
+    db::Transaction tr(ditta());
+    EXPECT_EQ(db::contaRighe(ditta(), tr, {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
+                                           QStringLiteral("  FRASISEGNALAZSCAD")}),
+              5);
+    EXPECT_EQ(db::contaRighe(ditta(), tr,
+                             {QStringLiteral("SELECT ID FROM FRASISEGNALAZSCAD"), QStringLiteral("WHERE TITOLO=?"),
+                              QStringLiteral("AND DESCRIZIONE='ore 10:30'")},
+                             {QStringLiteral("T1")}),
+              3);
+    EXPECT_EQ(db::contaRighe(ditta(), tr, {QStringLiteral("SELECT ID FROM FRASISEGNALAZSCAD WHERE TITOLO=?")},
+                             {QStringLiteral("x'OR'1'='1")}),
+              0);
+    tr.commit();
+    esegui(ditta(), QStringLiteral("DELETE FROM FRASISEGNALAZSCAD"));
+}
+
+// A prepared statement is counted with the values bound to it, whatever
+// they hold, and stays usable; without parameters the server counts it.
+// A statement that is not a query is refused and not run.
+TEST_F(Utilita, RowCountOfAPreparedStatement) {
+    esegui(ditta(), QStringLiteral("INSERT INTO INTSCAC (ID, TITOLO, DATASTAMPA) VALUES (1, ?, ?)"),
+           {QStringLiteral("D'Amico"), QDate(2024, 3, 1)});
+    esegui(ditta(), QStringLiteral("INSERT INTO INTSCAC (ID, TITOLO, DATASTAMPA) VALUES (2, ?, ?)"),
+           {QStringLiteral("D'Amico"), QDate(2024, 3, 2)});
+    esegui(ditta(), QStringLiteral("INSERT INTO INTSCAC (ID, TITOLO, DATASTAMPA) VALUES (3, 'Rossi', ?)"), {QDate(2024, 3, 1)});
+
+    db::Transaction tr(ditta());
+    db::Statement q(ditta(), tr, QStringLiteral("SELECT ID FROM INTSCAC WHERE TITOLO=:TITOLO AND DATASTAMPA>=:DAL ORDER BY ID"));
+    q.set(QStringLiteral("TITOLO"), QStringLiteral("D'Amico")).set(QStringLiteral("DAL"), QDate(2024, 3, 1));
+    EXPECT_EQ(db::contaRighe(ditta(), tr, q), 2);
+    q.set(QStringLiteral("DAL"), QDate(2024, 3, 2));
+    EXPECT_EQ(db::contaRighe(ditta(), tr, q), 1);
+    q.set(QStringLiteral("TITOLO"), QStringLiteral("x' OR '1'='1"));
+    EXPECT_EQ(db::contaRighe(ditta(), tr, q), 0);
+    // Still usable as the caller left it.
+    q.set(QStringLiteral("TITOLO"), QStringLiteral("D'Amico"));
+    q.execute();
+    ASSERT_TRUE(q.fetch());
+    EXPECT_EQ(q.intero(0), 2);
+    q.close();
+
+    db::Statement tutte(ditta(), tr, QStringLiteral("SELECT ID FROM INTSCAC WHERE TITOLO<>'a:b'"));
+    EXPECT_EQ(db::contaRighe(ditta(), tr, tutte), 3);
+
+    db::Statement modifica(ditta(), tr, QStringLiteral("UPDATE INTSCAC SET TITOLO='cambiato' WHERE ID=?"));
+    modifica.set(0, 3);
+    EXPECT_THROW(db::contaRighe(ditta(), tr, modifica), db::DbError);
+    tr.commit();
+    EXPECT_EQ(db::contaRighe(ditta(), tr, {QStringLiteral("SELECT ID FROM INTSCAC WHERE TITOLO='Rossi'")}), 1);
+    tr.commit();
+    esegui(ditta(), QStringLiteral("DELETE FROM INTSCAC"));
+}
+
+// Setting the options ends the transaction (its work is lost) and the next
+// start uses them: here read-only, so a write is refused.
+TEST_F(Utilita, TransactionOptionsTakeEffectAtTheNextStart) {
+    db::Transaction tr(ditta());
+    {
+        db::Statement q(ditta(), tr, QStringLiteral("INSERT INTO INTSCAF (ID) VALUES (77)"));
+        q.execute();
+    }
+    const std::uint32_t soloLettura = db::bitTpb(db::OpzioneTpb::Concurrency) | db::bitTpb(db::OpzioneTpb::Read);
+    db::impostaOpzioniTransazione(tr, soloLettura);
+    EXPECT_FALSE(tr.active());
+    EXPECT_EQ(tr.maschera(), soloLettura);
+    EXPECT_EQ(db::contaRighe(ditta(), tr, {QStringLiteral("SELECT ID FROM INTSCAF WHERE ID=77")}), 0);
+    db::Statement scrivi(ditta(), tr, QStringLiteral("INSERT INTO INTSCAF (ID) VALUES (78)"));
+    EXPECT_THROW(scrivi.execute(), db::DbError);
+}
+
+// A new transaction with mask 132 is concurrency + no wait, already started:
+// a row another connection holds is refused at once instead of waited for.
+TEST_F(Utilita, NewTransactionWithMask132DoesNotWait) {
+    esegui(ditta(), QStringLiteral("INSERT INTO SCADFOR (CODICEINTERNO) VALUES (5)"));
+    db::Transaction detentore(altra(), db::kMascheraConcurrencyNoWait);
+    db::Statement blocca(altra(), detentore, QStringLiteral("UPDATE SCADFOR SET CODICEINTERNO=CODICEINTERNO WHERE CODICEINTERNO=5"));
+    blocca.execute();
+
+    const auto tr = db::nuovaTransazione(ditta(), 132);
+    ASSERT_TRUE(tr->active());
+    EXPECT_EQ(tr->maschera(), db::kMascheraConcurrencyNoWait);
+    db::Statement q(ditta(), *tr, QStringLiteral("UPDATE SCADFOR SET CODICEINTERNO=CODICEINTERNO WHERE CODICEINTERNO=5"));
+    try {
+        q.execute();
+        FAIL() << "update of a held row accepted";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.conflittoDiLock()) << e.messaggio().toStdString();
+    }
+    detentore.rollback();
+}
+
+// The counter moves by its step, in its own transaction (a later rollback of
+// nobody's work cannot take the values back); a name that is not an
+// identifier never reaches the server.
+TEST_F(Utilita, CounterWithStep) {
+    const QString g = QStringLiteral("IDCONTATT_LISTE_DETTCOUNTER");
+    const qint64 inizio = db::valoreGeneratoreConPasso(ditta(), g, 0);
+    EXPECT_EQ(db::valoreGeneratoreConPasso(ditta(), g, 1), inizio + 1);
+    EXPECT_EQ(db::valoreGeneratoreConPasso(ditta(), g, 10), inizio + 11);
+    EXPECT_EQ(db::valoreGeneratoreConPasso(altra(), g, 0), inizio + 11);
+    EXPECT_EQ(db::valoreGeneratoreConPasso(ditta(), g, -1), inizio + 10);
+    EXPECT_EQ(db::valoreGeneratoreConPasso(ditta(), g, 5'000'000'000LL), inizio + 5'000'000'010LL);
+
+    for (const QString &nome : {QStringLiteral("BRIVOCOUNTER,1) FROM RDB$DATABASE --"), QStringLiteral("1ABC"),
+                                QString(), QString(40, QLatin1Char('G'))}) {
+        SCOPED_TRACE(nome.toStdString());
+        EXPECT_THROW(db::valoreGeneratoreConPasso(ditta(), nome, 1), db::DbError);
+    }
+    EXPECT_EQ(db::valoreGeneratoreConPasso(ditta(), QStringLiteral("BRIVOCOUNTER"), 0), 0);
+    // A generator that does not exist is the server's error.
+    EXPECT_THROW(db::valoreGeneratoreConPasso(ditta(), QStringLiteral("NESSUNCOUNTER"), 1), db::DbError);
+}
