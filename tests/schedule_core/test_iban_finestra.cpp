@@ -1,0 +1,200 @@
+// The bank coordinates window and the "verifica-iban" command of quiral.
+
+#include "schedule_ui/Iban.h"
+
+#include "Messaggi.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kItaliano = QStringLiteral("IT60X0542811101000000123456");
+const QString kItalianoASpazi = QStringLiteral("it60 x054 2811 1010 0000 0123 456");
+const QString kBelga = QStringLiteral("BE68539007547034");
+const QString kDomanda = QStringLiteral("Vuoi sostituire i dati di ABI, CAB e CIN ricavati dal codice IBAN inserito?");
+
+class FinestraIban : public ::testing::Test {
+protected:
+    void SetUp() override {
+        finestra = std::make_unique<TIbanForm>(nullptr, &messaggi);
+        finestra->show();
+        finestra->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(finestra.get()));
+    }
+    // Types into the IBAN field as the user would.
+    void digita(const QString &testo) {
+        finestra->EditIBAN->setFocus();
+        finestra->EditIBAN->clear();
+        QTest::keyClicks(finestra->EditIBAN, testo);
+    }
+    void premiOk() { QTest::mouseClick(finestra->ButtonOk, Qt::LeftButton); }
+
+    MessaggiRegistrati messaggi;
+    std::unique_ptr<TIbanForm> finestra;
+};
+
+} // namespace
+
+TEST_F(FinestraIban, Layout) {
+    EXPECT_EQ(finestra->windowTitle(), QStringLiteral("IBAN"));
+    EXPECT_FALSE(finestra->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(finestra->minimumSize(), finestra->maximumSize()); // not resizable
+    for (QLineEdit *e : {finestra->EditABI, finestra->EditCAB, finestra->EditCIN}) EXPECT_TRUE(e->isReadOnly());
+    EXPECT_FALSE(finestra->EditIBAN->isReadOnly());
+    EXPECT_TRUE(finestra->ButtonOk->isDefault());
+}
+
+// An IBAN typed in lower case and in groups of four shows in capitals as it
+// is typed; "Ok" accepts it, rewrites it without spaces and fills ABI, CAB
+// and CIN from it, then closes the window.
+TEST_F(FinestraIban, TypedIbanIsCapitalisedCheckedAndSplit) {
+    digita(kItalianoASpazi);
+    EXPECT_EQ(finestra->EditIBAN->text(), kItalianoASpazi.toUpper());
+    premiOk();
+    EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(finestra->Campi(), (TCampiIBAN{QStringLiteral("05428"), QStringLiteral("11101"), QStringLiteral("X"), kItaliano}));
+    EXPECT_FALSE(finestra->isVisible());
+    EXPECT_EQ(finestra->result(), QDialog::Accepted);
+}
+
+// Refused IBANs: one warning per press of "Ok", the window stays open and
+// ABI, CAB and CIN keep their values.
+TEST_F(FinestraIban, RefusedIbanKeepsTheWindowOpen) {
+    struct Caso {
+        QString iban, avviso;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("IT61X0542811101000000123456"), QStringLiteral("Codice non valido")},
+        {QStringLiteral("IT60X054281110100000012345"), QStringLiteral("Non rispettata la lunghezza corretta (27)")},
+        {QStringLiteral("XX60X0542811101000000123456"), QStringLiteral("Non riconosciuta la sigla nazione")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.iban.toStdString());
+        finestra->ImpostaCampi({QStringLiteral("11111"), QStringLiteral("22222"), QStringLiteral("Z"), {}});
+        messaggi.svuota();
+        digita(c.iban);
+        premiOk();
+        EXPECT_EQ(messaggi.testi(), QStringList{c.avviso});
+        EXPECT_EQ(messaggi.voci().front().tipo, MessaggiRegistrati::Tipo::Avviso);
+        EXPECT_TRUE(finestra->isVisible());
+        EXPECT_EQ(finestra->EditABI->text(), QStringLiteral("11111"));
+        EXPECT_EQ(finestra->EditCIN->text(), QStringLiteral("Z"));
+    }
+}
+
+// A foreign IBAN sets the parts the country has and empties the others; no
+// question when the fields were empty.
+TEST_F(FinestraIban, ForeignIbanEmptiesWhatItHasNot) {
+    digita(kBelga);
+    premiOk();
+    EXPECT_TRUE(messaggi.voci().empty());
+    EXPECT_EQ(finestra->Campi(), (TCampiIBAN{QStringLiteral("539"), {}, {}, kBelga}));
+    EXPECT_FALSE(finestra->isVisible());
+}
+
+// ABI, CAB or CIN different from the IBAN's: the window asks. No empties the
+// IBAN and keeps the window open; Yes replaces them and closes.
+TEST_F(FinestraIban, DifferentCoordinatesAreReplacedOnlyOnYes) {
+    const TCampiIBAN vecchi{QStringLiteral("03069"), QStringLiteral("11101"), QStringLiteral("X"), kItaliano};
+    finestra->ImpostaCampi(vecchi);
+    messaggi.rispondi(false);
+    premiOk();
+    EXPECT_EQ(messaggi.testi(), QStringList{kDomanda});
+    EXPECT_EQ(messaggi.voci().front().tipo, MessaggiRegistrati::Tipo::Domanda);
+    EXPECT_EQ(finestra->Campi(), (TCampiIBAN{vecchi.ABI, vecchi.CAB, vecchi.CIN, {}}));
+    EXPECT_TRUE(finestra->isVisible());
+
+    messaggi.svuota();
+    digita(kItaliano);
+    messaggi.rispondi(true);
+    premiOk();
+    EXPECT_EQ(messaggi.testi(), QStringList{kDomanda});
+    EXPECT_EQ(finestra->Campi(), (TCampiIBAN{QStringLiteral("05428"), QStringLiteral("11101"), QStringLiteral("X"), kItaliano}));
+    EXPECT_FALSE(finestra->isVisible());
+}
+
+// "Ok" does nothing with an empty IBAN; "Cancel" closes whatever the field
+// holds, without checking it.
+TEST_F(FinestraIban, EmptyIbanAndCancel) {
+    premiOk();
+    EXPECT_TRUE(finestra->isVisible());
+    EXPECT_TRUE(messaggi.voci().empty());
+
+    digita(QStringLiteral("IT00"));
+    QTest::mouseClick(finestra->ButtonCancel, Qt::LeftButton);
+    EXPECT_FALSE(finestra->isVisible());
+    EXPECT_EQ(finestra->result(), QDialog::Rejected);
+    EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
+}
+
+// Leaving the IBAN field for another control checks it: a warning for a
+// wrong IBAN (the focus stays where the user moved it), the parts for a
+// good one.
+TEST_F(FinestraIban, LeavingTheFieldChecksIt) {
+    digita(QStringLiteral("IT61X0542811101000000123456"));
+    QTest::keyClick(finestra->EditIBAN, Qt::Key_Tab);
+    EXPECT_EQ(messaggi.testi(), QStringList{QStringLiteral("Codice non valido")});
+    EXPECT_FALSE(finestra->EditIBAN->hasFocus());
+    EXPECT_TRUE(finestra->isVisible());
+
+    messaggi.svuota();
+    digita(kItalianoASpazi);
+    QTest::keyClick(finestra->EditIBAN, Qt::Key_Tab);
+    EXPECT_TRUE(messaggi.voci().empty());
+    EXPECT_EQ(finestra->EditIBAN->text(), kItaliano);
+    EXPECT_EQ(finestra->EditABI->text(), QStringLiteral("05428"));
+    EXPECT_TRUE(finestra->isVisible());
+}
+
+// ---- quiral verifica-iban ----
+
+namespace {
+
+struct Esito {
+    int codice = -1;
+    QStringList righe;
+};
+
+Esito verificaIban(const QStringList &iban) {
+    QProcess p;
+    p.setProgram(QStringLiteral(QUIRAL_ESEGUIBILE));
+    p.setArguments(QStringList{QStringLiteral("verifica-iban")} + iban);
+    p.start();
+    Esito e;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return e;
+    e.codice = p.exitCode();
+    e.righe = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return e;
+}
+
+} // namespace
+
+// One line per IBAN: as typed, the quick check, the window's verification.
+// The status is 1 when any quick check failed.
+TEST(ComandoVerificaIban, OneLinePerIban) {
+    const Esito e = verificaIban({kItaliano, kItalianoASpazi, QStringLiteral("IT61X0542811101000000123456"),
+                                  QStringLiteral("IT60X054281110100000012345"), kBelga});
+    ASSERT_EQ(e.codice, 1) << "program " QUIRAL_ESEGUIBILE;
+    const QStringList attese{
+        kItaliano + QStringLiteral("\tOK\tOK\t05428\t11101\tX"),
+        kItalianoASpazi + QStringLiteral("\tCodice IBAN errato: il carattere \" \" non èvalido\tOK\t05428\t11101\tX"),
+        QStringLiteral("IT61X0542811101000000123456\tCodice IBAN errato\tCodice non valido"),
+        QStringLiteral("IT60X054281110100000012345\tCodice IBAN errato\tNon rispettata la lunghezza corretta (27)"),
+        kBelga + QStringLiteral("\tOK\tOK\t539\t\t"),
+    };
+    EXPECT_EQ(e.righe, attese);
+}
+
+TEST(ComandoVerificaIban, ExitStatus) {
+    EXPECT_EQ(verificaIban({kItaliano, kBelga}).codice, 0);
+    // A quick check that passes while the window refuses (no country check).
+    const Esito solo = verificaIban({QStringLiteral("XX57WEST12345698765432")});
+    EXPECT_EQ(solo.codice, 0);
+    EXPECT_EQ(solo.righe, QStringList{QStringLiteral("XX57WEST12345698765432\tOK\tNon riconosciuta la sigla nazione")});
+    EXPECT_EQ(verificaIban({}).codice, 2);
+}
