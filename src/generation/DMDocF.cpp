@@ -1,0 +1,253 @@
+#include "DMDocF.h"
+
+#include "Arrotonda.h"
+#include "Messaggi.h"
+#include "TabX.h"
+
+#include <DbError.h>
+#include <Statement.h>
+#include <Transaction.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+double arrotonda2(double valore) { return Arrotonda(valore, 2); }
+
+// Amounts are written as exact cents of the value rounded to 2 decimals.
+db::Centesimi centesimi(double valore) { return db::Centesimi{std::llround(arrotonda2(valore) * 100.0)}; }
+
+struct GruppoIva {
+    int codice = 0;
+    bool conAliquota = false;
+    double aliquota = 0;
+    QString descrizioneRidotta;
+    double imponibile = 0; // sum of the lines' amounts
+};
+
+} // namespace
+
+// One parameter of the totals update: kept apart from the statement so that
+// a failing update can be written out with its values.
+struct TDataModuleDocF::Valore {
+    enum class Tipo { Nullo, Intero, Importo, Testo } tipo = Tipo::Nullo;
+    qint64 numero = 0; // the integer, or the amount in cents
+    QString testo;
+
+    static Valore nullo() { return {}; }
+    static Valore intero(qint64 n) { return {Tipo::Intero, n, {}}; }
+    static Valore importo(double v) { return {Tipo::Importo, centesimi(v).valore, {}}; }
+    static Valore diTesto(const QString &t) { return {Tipo::Testo, 0, t}; }
+
+    void lega(db::Statement &q, int i) const {
+        switch (tipo) {
+        case Tipo::Nullo: q.setNull(i); break;
+        case Tipo::Intero: q.set(i, numero); break;
+        case Tipo::Importo: q.set(i, db::Centesimi{numero}); break;
+        case Tipo::Testo: q.set(i, testo); break;
+        }
+    }
+
+    // As written in the diagnostic file: amounts with "." and two decimals.
+    QString comeTesto() const {
+        switch (tipo) {
+        case Tipo::Nullo: return QStringLiteral("NULL");
+        case Tipo::Intero: return QString::number(numero);
+        case Tipo::Importo: {
+            const qint64 assoluto = numero < 0 ? -numero : numero;
+            return QStringLiteral("%1%2.%3")
+                .arg(numero < 0 ? QStringLiteral("-") : QString())
+                .arg(assoluto / 100)
+                .arg(assoluto % 100, 2, 10, QLatin1Char('0'));
+        }
+        case Tipo::Testo: return QLatin1Char('\'') + testo + QLatin1Char('\'');
+        }
+        return {};
+    }
+};
+
+TDataModuleDocF::TDataModuleDocF(TTabXForm &sessione, Messaggi &messaggi, db::Transaction *transazione)
+    : sessione_(sessione), messaggi_(messaggi), transazione_(transazione ? *transazione : sessione.IBTransaction1) {}
+
+double TDataModuleDocF::CalcolaSpeseBancarie(int codicePagamento) {
+    db::Statement q(sessione_.IBDatabase1, transazione_,
+                    QStringLiteral("SELECT COALESCE(NUMERORATE,0)*COALESCE(SPESEBANCARIE,0) AS TOT_SPESE\n"
+                                   "FROM PAGAMENT\n"
+                                   "WHERE CODICE=?"));
+    q.set(0, codicePagamento).execute();
+    const double spese = q.fetch() ? q.reale(0) : 0.0;
+    q.close();
+    return spese;
+}
+
+QString TDataModuleDocF::PercorsoErroreSql() const {
+    QString cartella = sessione_.GetV(QStringLiteral("TabTempDir"));
+    if (cartella.isEmpty()) cartella = QDir::tempPath();
+    return QDir(cartella).filePath(QStringLiteral("errore.sql"));
+}
+
+void TDataModuleDocF::salvaErroreSql(const QString &sql, const std::vector<Valore> &valori) const {
+    QString testo = sql + QStringLiteral("\n\n-- Valori dei parametri, nell'ordine:\n");
+    for (size_t i = 0; i < valori.size(); ++i)
+        testo += QStringLiteral("-- %1: %2\n").arg(i + 1).arg(valori[i].comeTesto());
+    QSaveFile f(PercorsoErroreSql());
+    // The diagnosis is a help, not part of the outcome: a folder that cannot
+    // be written leaves the message alone.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    f.write(testo.toUtf8());
+    f.commit();
+}
+
+bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
+    const QString kMessaggio = QStringLiteral("Errore interno durante il calcolo degli imponibili e delle imposte");
+    db::Connection &c = sessione_.IBDatabase1;
+
+    auto fallita = [&](const QString &testo) {
+        if (commit) {
+            try {
+                transazione_.rollbackRetaining();
+            } catch (const db::DbError &) {
+            }
+        }
+        messaggi_.errore(testo);
+        return false;
+    };
+
+    double percSconto = 0, sconto2 = 0, speseBancarie = 0, speseTrasporto = 0, speseImballo = 0;
+    double ritAcc = 0, enasarco = 0, articolo15A = 0, articolo15B = 0, arrotondamento = 0;
+    std::vector<GruppoIva> gruppi;
+    try {
+        db::Statement f(c, transazione_,
+                        QStringLiteral("SELECT PERCSCONTO, SCONTO2, SPESEBANCARIE, SPESETRASPORTO, SPESEIMBALLO,\n"
+                                       "  RITACC, ENASARCO, ARTICOLO15A, ARTICOLO15B, ARROTONDAMENTO\n"
+                                       "FROM FATTURE\n"
+                                       "WHERE ID=?"));
+        f.set(0, idFattura).execute();
+        if (!f.fetch()) return fallita(kMessaggio + QStringLiteral("\r\nDocumento con ID %1 non trovato").arg(idFattura));
+        percSconto = f.reale(0);
+        sconto2 = f.reale(1);
+        speseBancarie = f.reale(2);
+        speseTrasporto = f.reale(3);
+        speseImballo = f.reale(4);
+        ritAcc = f.reale(5);
+        enasarco = f.reale(6);
+        articolo15A = f.reale(7);
+        articolo15B = f.reale(8);
+        arrotondamento = f.reale(9);
+        f.close();
+
+        // One group per VAT code of the lines, the largest taxable amount
+        // first (the code breaks ties, so the order is repeatable).
+        db::Statement r(c, transazione_,
+                        QStringLiteral("SELECT R.CODIVA, C.ALIQUOTA, C.DESCRIZIONERIDOTTA, SUM(R.IMPORTO) AS IMPONIBILE\n"
+                                       "FROM RIGHE R\n"
+                                       "LEFT JOIN CODIVA C ON C.CODICE=R.CODIVA\n"
+                                       "WHERE R.CODICEFATTURA=?\n"
+                                       "AND R.CODIVA IS NOT NULL\n"
+                                       "GROUP BY R.CODIVA, C.ALIQUOTA, C.DESCRIZIONERIDOTTA\n"
+                                       "ORDER BY 4 DESC, 1"));
+        r.set(0, idFattura).execute();
+        while (r.fetch()) {
+            GruppoIva g;
+            g.codice = r.intero(0);
+            g.conAliquota = !r.isNull(1);
+            g.aliquota = r.reale(1);
+            g.descrizioneRidotta = r.testo(2);
+            g.imponibile = r.reale(3);
+            gruppi.push_back(g);
+        }
+        r.close();
+    } catch (const db::DbError &e) {
+        return fallita(kMessaggio + QStringLiteral("\r\n") + e.messaggio());
+    }
+
+    if (static_cast<int>(gruppi.size()) > kMassimoCodiciIva)
+        return fallita(QStringLiteral("Superato il numero massimo di codici IVA gestibili"));
+
+    // The code that carries the invoice's charges: the largest taxable
+    // amount, or on request the highest rate (the earlier group on a tie).
+    int codiceSpese = gruppi.empty() ? 0 : gruppi.front().codice;
+    QString criterio;
+    try {
+        criterio = sessione_.ValoreTabX(QStringLiteral("CriterioCodIVASpese"));
+    } catch (const db::DbError &e) {
+        return fallita(kMessaggio + QStringLiteral("\r\n") + e.messaggio());
+    }
+    if (criterio == QLatin1String("1")) {
+        double migliore = -1;
+        for (const GruppoIva &g : gruppi) {
+            if (g.aliquota > migliore) {
+                migliore = g.aliquota;
+                codiceSpese = g.codice;
+            }
+        }
+    }
+
+    // Overall discount: the second percentage applies to what the first leaves.
+    const double sconto = percSconto + sconto2 * (100.0 - percSconto) / 100.0;
+    double totaleMerce = 0, totaleImponibile = 0, totaleIva = 0;
+
+    QString sql = QStringLiteral("UPDATE FATTURE SET\n  ID=ID");
+    std::vector<Valore> valori;
+    auto colonna = [&](const QString &nome, int n, const Valore &valore) {
+        sql += QStringLiteral(",\n  %1%2=?").arg(nome).arg(n);
+        valori.push_back(valore);
+    };
+    for (int n = 1; n <= kMassimoCodiciIva; ++n) {
+        if (n > static_cast<int>(gruppi.size())) {
+            for (const char *nome : {"IMPONIBILE", "CODIVA", "PERCIVA", "IMPOSTA", "ESENZIONE"})
+                colonna(QLatin1String(nome), n, Valore::nullo());
+            continue;
+        }
+        const GruppoIva &g = gruppi[static_cast<size_t>(n - 1)];
+        totaleMerce += g.imponibile;
+        double imponibile = arrotonda2(g.imponibile - g.imponibile / 100.0 * sconto);
+        if (g.codice == codiceSpese) imponibile = arrotonda2(imponibile + speseBancarie + speseTrasporto + speseImballo);
+        totaleImponibile += imponibile;
+        colonna(QStringLiteral("IMPONIBILE"), n, Valore::importo(imponibile));
+        colonna(QStringLiteral("CODIVA"), n, Valore::intero(g.codice));
+        if (g.conAliquota && g.aliquota > 0) {
+            const double imposta = arrotonda2(g.aliquota * (imponibile / 100.0));
+            totaleIva += imposta;
+            colonna(QStringLiteral("PERCIVA"), n, Valore::importo(g.aliquota));
+            colonna(QStringLiteral("IMPOSTA"), n, Valore::importo(imposta));
+            colonna(QStringLiteral("ESENZIONE"), n, Valore::nullo());
+        } else {
+            colonna(QStringLiteral("PERCIVA"), n, Valore::nullo());
+            colonna(QStringLiteral("IMPOSTA"), n, Valore::nullo());
+            colonna(QStringLiteral("ESENZIONE"), n,
+                    Valore::diTesto(QString(g.descrizioneRidotta).replace(QLatin1Char(','), QLatin1Char('.'))));
+        }
+    }
+    const double altri = arrotondamento + articolo15A - articolo15B;
+    auto totale = [&](const char *nome, double valore) {
+        sql += QStringLiteral(",\n  %1=?").arg(QLatin1String(nome));
+        valori.push_back(Valore::importo(valore));
+    };
+    totale("TOTALEMERCE", totaleMerce);
+    totale("NETTOMERCE", totaleMerce - totaleMerce / 100.0 * sconto);
+    totale("TOTALEIMPONIBILE", totaleImponibile);
+    totale("TOTALEIVA", totaleIva);
+    totale("TOTALEDOCUMENTO", totaleImponibile + totaleIva + altri);
+    totale("TOTNETTODAPAGARE", totaleImponibile + totaleIva + altri - ritAcc - enasarco);
+    sql += QStringLiteral("\nWHERE\n  ID=?");
+    valori.push_back(Valore::intero(idFattura));
+
+    try {
+        db::Statement u(c, transazione_);
+        u.prepare(sql, false);
+        for (size_t i = 0; i < valori.size(); ++i) valori[i].lega(u, static_cast<int>(i));
+        u.execute();
+        if (commit) transazione_.commitRetaining();
+    } catch (const db::DbError &e) {
+        salvaErroreSql(sql, valori);
+        return fallita(kMessaggio + QStringLiteral("\r\n") + e.messaggio());
+    }
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class Messaggi;
+class TTabXForm;
+
+namespace db {
+class Transaction;
+}
+
+// The two services of the documents data module that the generation of
+// installments uses: the bank charges foreseen by a set of payment terms,
+// and the recomputation of a sales invoice's VAT breakdown and totals.
+class TDataModuleDocF {
+public:
+    // Every statement runs on 'transazione', the session's main transaction
+    // when none is given.
+    TDataModuleDocF(TTabXForm &sessione, Messaggi &messaggi, db::Transaction *transazione = nullptr);
+
+    // Installments of the terms times the charge per installment (a missing
+    // value counts 0); 0 when the terms do not exist. Database errors
+    // propagate as db::DbError.
+    double CalcolaSpeseBancarie(int codicePagamento);
+
+    // Recomputes and stores taxable amounts, VAT and totals of the invoice
+    // of FATTURE with that ID from its lines. True on success. On failure
+    // the reason has been shown, nothing of the invoice has changed and,
+    // when the update itself failed, its statement has been saved as
+    // "errore.sql" in the session's folder of temporary tables. With
+    // 'commit' the transaction is committed (retaining) on success and
+    // rolled back (retaining) on failure; without it the caller decides.
+    bool CalcolaImportiTotaliFattura(int idFattura, bool commit);
+
+    // The highest number of VAT codes an invoice can carry.
+    static constexpr int kMassimoCodiciIva = 5;
+
+    // Where the failing statement of a totals update is written.
+    QString PercorsoErroreSql() const;
+
+private:
+    struct Valore;
+    void salvaErroreSql(const QString &sql, const std::vector<Valore> &valori) const;
+
+    TTabXForm &sessione_;
+    Messaggi &messaggi_;
+    db::Transaction &transazione_;
+};
