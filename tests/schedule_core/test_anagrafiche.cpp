@@ -4,35 +4,21 @@
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "Messaggi.h"
+#include "Sql.h"
+#include "StampaQt.h"
 #include "TabX.h"
 
 #include <DbError.h>
-#include <Statement.h>
-#include <Transaction.h>
 
 #include <QTemporaryDir>
 #include <QVariant>
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
-// One statement with bound values in a transaction of its own, committed.
-void esegui(db::Connection &c, const QString &sql, const QVariantList &valori = {}) {
-    db::Transaction t(c);
-    t.start();
-    {
-        db::Statement q(c, t);
-        q.prepare(sql, false);
-        for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);
-        q.execute();
-    }
-    t.commit();
-}
+using test::esegui;
 
 // An installation with user 1's session and data module, as a window has
 // them; every test adds the rows it reads.

@@ -8,10 +8,10 @@
 #include "Errore.h"
 #include "Formati.h"
 #include "Messaggi.h"
+#include "Sql.h"
+#include "StampaQt.h"
 #include "TabX.h"
 
-#include <Statement.h>
-#include <Transaction.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,14 +22,7 @@
 
 #include <cmath>
 #include <memory>
-#include <ostream>
 #include <vector>
-
-void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
-void PrintTo(const QDate &d, std::ostream *os) {
-    *os << (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")).toStdString() : std::string("<nessuna data>"));
-}
 
 namespace {
 
@@ -145,24 +138,16 @@ public:
     // is asked for with decorrenzaNulla.
     static int inserisci(const Termini &t, bool decorrenzaNulla = false) {
         const int codice = ++ambiente->ultimoCodice;
-        db::Connection &c = ambiente->sessione->IBDatabase1;
-        db::Transaction tr(c);
-        tr.start();
-        {
-            db::Statement q(c, tr);
-            q.prepare(QStringLiteral(
+        test::esegui(
+            ambiente->sessione->IBDatabase1,
+            QStringLiteral(
                 "INSERT INTO PAGAMENT (CODICE, DESCRIZIONE, DECORRENZA, GIORNODECORRENZA, NUMERORATE, VALOREMINIMORATA, "
                 "DIFFGGRATA1DADECORR, INTERVALLOMESITRARATE, MESEESCLUSO1, TIPOESCLUSIONE1, GIORNOPOSTICIPO1, "
                 "MESEESCLUSO2, TIPOESCLUSIONE2, GIORNOPOSTICIPO2, MESEESCLUSO3, TIPOESCLUSIONE3, GIORNOPOSTICIPO3, "
-                "IVASUPRIMARATA, PRIMARATASOLOIVA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            const QVariantList valori{codice,  QStringLiteral("Prova %1").arg(codice),
-                                      decorrenzaNulla ? QVariant() : QVariant(t.decorrenza),
-                                      t.giorno, t.rate, t.minimo, t.diff, t.intervallo, t.mese1, t.tipo1, t.gg1,
-                                      t.mese2, t.tipo2, t.gg2, t.mese3, t.tipo3, t.gg3, t.ivaPrima, t.soloIva};
-            for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);
-            q.execute();
-        }
-        tr.commit();
+                "IVASUPRIMARATA, PRIMARATASOLOIVA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {codice, QStringLiteral("Prova %1").arg(codice), decorrenzaNulla ? QVariant() : QVariant(t.decorrenza),
+             t.giorno, t.rate, t.minimo, t.diff, t.intervallo, t.mese1, t.tipo1, t.gg1, t.mese2, t.tipo2, t.gg2, t.mese3,
+             t.tipo3, t.gg3, t.ivaPrima, t.soloIva});
         return codice;
     }
 
@@ -564,14 +549,7 @@ protected:
             {9, QStringLiteral("Decorrenza sconosciuta"), 5, 0, 1, 0, 1, 0, 0, 0, 0},
             {10, QStringLiteral("Agosto al 10/09, IVA sulla prima"), 0, 0, 2, 30, 1, 8, 1, 10, 1},
         };
-        db::Transaction t(c);
-        t.start();
-        for (const QVariantList &r : pagamenti) {
-            db::Statement q(c, t, sql);
-            for (int i = 0; i < r.size(); ++i) q.set(i, r[i]);
-            q.execute();
-        }
-        t.commit();
+        for (const QVariantList &r : pagamenti) test::esegui(c, sql, r);
         c.detach();
     }
     static void TearDownTestSuite() {
