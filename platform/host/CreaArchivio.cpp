@@ -1,6 +1,8 @@
 #include "CreaArchivio.h"
 
+#include "DMQuiralF.h"
 #include "Demo.h"
+#include "GenScadDati.h"
 #include "Messaggi.h"
 #include "TabX.h"
 
@@ -127,6 +129,15 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
                 // leaving an installation that cannot find its archive.
                 if (sessione.CaricaParametro(QStringLiteral("Archivio")) != fileDitta) return {};
             }
+        }
+        if (o.demo) {
+            // The invoices older than two months already have their
+            // installments; the newer ones are left for the window.
+            avanza(QStringLiteral("Generazione scadenze"));
+            TTabXForm sessione(cartella, messaggi);
+            sessione.SetUserPerNum(1);
+            TDataModuleQuiralF dm(sessione, messaggi);
+            if (!dm.connesso() || !GeneraScadenzeFinoA(dm, o.oggi.addMonths(-2).addDays(-1))) return {};
         }
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore durante la creazione dell'installazione:\r") + e.messaggio());

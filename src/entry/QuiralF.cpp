@@ -4,6 +4,7 @@
 
 #include "MostraFinestra.h"
 
+#include "GenScad.h"
 #include "ParScad.h"
 #include "Personal.h"
 
@@ -37,8 +38,12 @@ QUIRAL_EXPORT std::int32_t ShowPersonalFormX(std::int32_t utente, std::int32_t i
 QUIRAL_EXPORT std::int32_t ShowParScadFormX(std::int32_t utente, std::int32_t idFinestra) {
     return mostra<TParScadForm>(utente, idFinestra);
 }
-QUIRAL_EXPORT std::int32_t ShowGenScadFTFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
-QUIRAL_EXPORT std::int32_t ShowGenScadFTCarFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowGenScadFTFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TGenScadFTForm>(utente, idFinestra);
+}
+QUIRAL_EXPORT std::int32_t ShowGenScadFTCarFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TGenScadFTCarForm>(utente, idFinestra);
+}
 QUIRAL_EXPORT std::int32_t ShowFrasiSegnalazScadFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
 QUIRAL_EXPORT std::int32_t ShowRiepScadFormCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
 QUIRAL_EXPORT std::int32_t ShowRiepScadFormForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }

@@ -221,8 +221,8 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
         } else {
             colonna(QStringLiteral("PERCIVA"), n, Valore::nullo());
             colonna(QStringLiteral("IMPOSTA"), n, Valore::nullo());
-            colonna(QStringLiteral("ESENZIONE"), n,
-                    Valore::diTesto(QString(g.descrizioneRidotta).replace(QLatin1Char(','), QLatin1Char('.'))));
+            const QString esenzione = QString(g.descrizioneRidotta).replace(QLatin1Char(','), QLatin1Char('.'));
+            colonna(QStringLiteral("ESENZIONE"), n, esenzione.isEmpty() ? Valore::nullo() : Valore::diTesto(esenzione));
         }
     }
     const double altri = arrotondamento + articolo15A - articolo15B;
