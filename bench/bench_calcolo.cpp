@@ -6,7 +6,10 @@
 // alone on the same attachment: the ratio shows what the calculation and
 // the decoding add to the database work.
 //
-//   bench_calcolo [--benchmark_min_time=2] [google benchmark options]
+//   bench_calcolo [--benchmark_min_time=3] [--benchmark_repetitions=5] [google benchmark options]
+//
+// The reads wait on the disk, so other work on the machine shows in the
+// times: repetitions make the printed ratio a ratio of medians.
 
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -189,11 +193,19 @@ public:
     Raccoglitore() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                tempi[r.run_name.function_name] = r.GetAdjustedRealTime();
+        // With repetitions the median stands for the benchmark, otherwise its one run.
+        for (const Run &r : runs) {
+            const std::string &nome = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                tempi[nome] = r.GetAdjustedRealTime();
+                mediane.insert(nome);
+            } else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !mediane.count(nome)) {
+                tempi[nome] = r.GetAdjustedRealTime();
+            }
+        }
     }
     std::map<std::string, double> tempi;
+    std::set<std::string> mediane;
 };
 
 } // namespace
