@@ -139,17 +139,27 @@ BENCHMARK(BM_CheckLockScadCli)->UseRealTime();
 BENCHMARK(BM_UpdateGrezzo)->UseRealTime();
 BENCHMARK(BM_CheckLockScadCliRifiutato)->UseRealTime();
 
-// Keeps the console output and remembers the time per call of each benchmark.
+// Keeps the console output and remembers the real and CPU time per call of
+// each benchmark: the median when the run is repeated, else the single run.
 class Raccoglitore : public benchmark::ConsoleReporter {
 public:
+    struct Tempi {
+        double reale = 0, cpu = 0;
+        bool mediana = false;
+    };
     Raccoglitore() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                tempi[r.run_name.function_name] = r.GetAdjustedRealTime();
+        for (const Run &r : runs) {
+            Tempi &t = tempi[r.run_name.function_name];
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                t = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime(), true};
+            } else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !t.mediana) {
+                t = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime(), false};
+            }
+        }
     }
-    std::map<std::string, double> tempi;
+    std::map<std::string, Tempi> tempi;
 };
 
 } // namespace
@@ -169,10 +179,13 @@ int main(int argc, char **argv) {
 
     const auto modulo = r.tempi.find("BM_CheckLockScadCli");
     const auto grezzo = r.tempi.find("BM_UpdateGrezzo");
-    if (modulo != r.tempi.end() && grezzo != r.tempi.end() && grezzo->second > 0) {
-        std::printf("\nCheckLockScadCli (blocco e rilascio): %.1f us; UPDATE grezzo in transazione no-wait: %.1f us\n",
-                    modulo->second / 1e3, grezzo->second / 1e3);
-        std::printf("Rapporto tempo CheckLockScadCli / UPDATE grezzo: %.2f\n", modulo->second / grezzo->second);
+    if (modulo != r.tempi.end() && grezzo != r.tempi.end() && grezzo->second.reale > 0 && grezzo->second.cpu > 0) {
+        const auto &m = modulo->second;
+        const auto &g = grezzo->second;
+        std::printf("\nCheckLockScadCli (blocco e rilascio): %.1f us reali, %.1f us CPU\n", m.reale / 1e3, m.cpu / 1e3);
+        std::printf("UPDATE grezzo in transazione no-wait: %.1f us reali, %.1f us CPU\n", g.reale / 1e3, g.cpu / 1e3);
+        std::printf("Rapporto CheckLockScadCli / UPDATE grezzo: %.2f (tempo reale), %.2f (CPU)\n", m.reale / g.reale,
+                    m.cpu / g.cpu);
     }
     return 0;
 }
