@@ -36,7 +36,7 @@ TIbanForm::TIbanForm(QWidget *padre, Messaggi *messaggi, const QString &installa
     EditCAB->setMaxLength(5);
     EditCIN->setReadOnly(true);
     EditCIN->setMaxLength(1);
-    EditIBAN->setMaxLength(40);
+    EditIBAN->setMaxLength(50); // 34 characters and the blanks of the groups of four
     EditIBAN->setMinimumWidth(EditIBAN->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 30);
     ButtonOk->setDefault(true);
     // A click on a button must not take the focus from the IBAN field: leaving
