@@ -2,51 +2,35 @@
 // mask and the counter with a step, on a company database made from the
 // project's schema.
 
+#include "DbTest.h"
+#include "Sql.h"
+
 #include <Connection.h>
 #include <DbError.h>
-#include <Schema.h>
 #include <Statement.h>
 #include <Transaction.h>
 #include <Utilita.h>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-class Utilita : public ::testing::Test {
+// A fresh company database per test, and a second attachment to it for the
+// tests that need another user.
+class Utilita : public test::DbTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new QTemporaryDir;
-        ditta_ = new db::Connection;
-        ditta_->create(dir_->filePath(QStringLiteral("archivio.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        db::applicaScript(*ditta_, db::schemaDitta());
-        altra_ = new db::Connection;
-        altra_->attach(dir_->filePath(QStringLiteral("archivio.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    db::Connection &altra() {
+        if (!altra_) altra_ = archivio().nuovaConnessione(archivio().percorsoDitta());
+        return *altra_;
     }
-    static void TearDownTestSuite() {
-        delete altra_;
-        delete ditta_;
-        delete dir_;
-    }
+    void esegui(db::Connection &c, const QString &sql, const QVariantList &valori = {}) { test::esegui(c, sql, valori); }
 
-    static db::Connection &ditta() { return *ditta_; }
-    static db::Connection &altra() { return *altra_; }
-
-    static void esegui(db::Connection &c, const QString &sql, const QVariantList &valori = {}) {
-        db::Transaction tr(c, db::kMascheraConcurrencyNoWait);
-        db::Statement q(c, tr, sql);
-        for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);
-        q.execute();
-        tr.commit();
-    }
+    void TearDown() override { altra_.reset(); }
 
 private:
-    static inline QTemporaryDir *dir_ = nullptr;
-    static inline db::Connection *ditta_ = nullptr;
-    static inline db::Connection *altra_ = nullptr;
+    std::unique_ptr<db::Connection> altra_;
 };
 
 } // namespace
@@ -103,7 +87,6 @@ TEST_F(Utilita, RowCountOfStatementLines) {
                              {QStringLiteral("x'OR'1'='1")}),
               0);
     tr.commit();
-    esegui(ditta(), QStringLiteral("DELETE FROM FRASISEGNALAZSCAD"));
 }
 
 // A prepared statement is counted with the values bound to it, whatever
@@ -140,7 +123,6 @@ TEST_F(Utilita, RowCountOfAPreparedStatement) {
     tr.commit();
     EXPECT_EQ(db::contaRighe(ditta(), tr, {QStringLiteral("SELECT ID FROM INTSCAC WHERE TITOLO='Rossi'")}), 1);
     tr.commit();
-    esegui(ditta(), QStringLiteral("DELETE FROM INTSCAC"));
 }
 
 // Setting the options ends the transaction (its work is lost) and the next
