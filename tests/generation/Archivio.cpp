@@ -174,10 +174,21 @@ void ArchivioGenerazione::chiudi() {
     if (ditta_.connected()) ditta_.detach();
 }
 
-int ArchivioGenerazione::fattura(const Fattura &f) {
-    const int id = prossimoId_++;
+int ArchivioGenerazione::fattura(const Fattura &f) { return fatture({f}).front(); }
+
+std::vector<int> ArchivioGenerazione::fatture(const std::vector<Fattura> &elenco) {
+    std::vector<int> id;
     db::Transaction tr(ditta());
     tr.start();
+    for (const Fattura &f : elenco) {
+        id.push_back(inserisciFattura(tr, f));
+    }
+    tr.commit();
+    return id;
+}
+
+int ArchivioGenerazione::inserisciFattura(db::Transaction &tr, const Fattura &f) {
+    const int id = prossimoId_++;
     inserisci(ditta(), tr, f.carico ? QStringLiteral("FATTURECAR") : QStringLiteral("FATTURE"),
               {{QStringLiteral("ID"), id},
                {QStringLiteral("LINEA"), nulloSeVuoto(f.linea)},
@@ -206,7 +217,6 @@ int ArchivioGenerazione::fattura(const Fattura &f) {
                    {QStringLiteral("NRIGA"), ++riga},
                    {QStringLiteral("CODIVA"), codice},
                    {QStringLiteral("IMPORTO"), importo}});
-    tr.commit();
     return id;
 }
 

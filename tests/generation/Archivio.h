@@ -34,6 +34,10 @@
 class TTabXForm;
 class TDataModuleQuiralF;
 
+namespace db {
+class Transaction;
+}
+
 namespace test {
 
 // One invoice of FATTURE (or FATTURECAR with carico): amounts as text with
@@ -80,6 +84,8 @@ public:
 
     // Adds the invoice with its lines; returns its ID.
     int fattura(const Fattura &f);
+    // Adds many in one transaction; returns their IDs.
+    std::vector<int> fatture(const std::vector<Fattura> &elenco);
     // An installment already stored for a document.
     void scadenza(bool fornitori, const QDate &data, const QString &numero, const QString &linea,
                   const QString &persona = QStringLiteral("C1"));
@@ -92,6 +98,8 @@ public:
     QStringList riga(const QString &tabella, int id);
 
 private:
+    int inserisciFattura(db::Transaction &tr, const Fattura &f);
+
     QTemporaryDir dir_;
     QString cartella_;
     db::Connection ditta_;
