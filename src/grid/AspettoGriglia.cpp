@@ -63,11 +63,23 @@ ArchivioAspetto::ArchivioAspetto(db::Connection &connessione, TabelleGriglia tab
 
 void ArchivioAspetto::verificaTabelle() {
     if (verificate_) return;
+    // One look at the catalogue for the three names.
+    db::Transaction tr(connessione_, db::bitTpb(db::OpzioneTpb::Read) | db::bitTpb(db::OpzioneTpb::Concurrency));
+    db::Statement q(connessione_, tr,
+                    QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS\n"
+                                   "WHERE (TRIM(RDB$RELATION_NAME) IN (?, ?, ?)) AND (COALESCE(RDB$SYSTEM_FLAG,0)=0)"));
+    q.set(0, tabelle_.aspetto.trimmed().toUpper())
+        .set(1, tabelle_.posizioni.trimmed().toUpper())
+        .set(2, tabelle_.impostazioni.trimmed().toUpper())
+        .execute();
+    QStringList trovate;
+    while (q.fetch()) trovate << q.testo(0);
+    tr.commit();
     for (QString *nome : {&tabelle_.aspetto, &tabelle_.posizioni, &tabelle_.impostazioni}) {
-        const QString trovata = TabellaCatalogo(connessione_, *nome);
-        if (trovata.isEmpty())
+        const QString cercata = nome->trimmed().toUpper();
+        if (!trovate.contains(cercata))
             throw db::DbError(QStringLiteral("La tabella \"%1\" non esiste nell'archivio").arg(*nome));
-        *nome = trovata;
+        *nome = cercata;
     }
     verificate_ = true;
 }

@@ -49,11 +49,16 @@ void TRavoQuery::Open() {
     auto q = std::make_unique<db::Statement>(connessione_, transazione_);
     q->prepare(testo);
     legaParametri(*q);
-    std::vector<griglia::CampoDescritto> campi = griglia::DescriviIstruzione(connessione_, transazione_, testo);
+    // The same statement reopened keeps its description.
+    if (testo != testoDescritto_) {
+        testoDescritto_.clear();
+        descrizione_ = griglia::DescriviIstruzione(connessione_, transazione_, testo);
+        testoDescritto_ = testo;
+    }
     q->execute();
 
     beginResetModel();
-    campi_ = std::move(campi);
+    campi_ = descrizione_;
     righe_.clear();
     cursore_ = std::move(q);
     attiva_ = true;

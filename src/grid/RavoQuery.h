@@ -105,7 +105,8 @@ private:
     std::unique_ptr<db::Statement> cursore_;
     std::vector<griglia::CampoDescritto> campi_;
     std::vector<std::vector<QVariant>> righe_;
-    QString testoDescritto_;
+    QString testoDescritto_; // the statement 'descrizione_' describes
+    std::vector<griglia::CampoDescritto> descrizione_;
     bool attiva_ = false;
     int primoBlocco_ = 100;
     int blocco_ = 256;

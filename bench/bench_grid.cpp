@@ -1,0 +1,203 @@
+// The list grid on a table of a million installments: the time from
+// opening the grid to its first rows painted and the memory it takes, next
+// to the raw query's time to its first row in the same run; the same on a
+// table of a hundred rows; and scrolling further into the million.
+//
+//   bench_grid [ripetizioni] [righe]
+//
+// QUIRAL_BENCH_ARCHIVIO names a company database to keep between runs (made
+// on the first run); otherwise a temporary one is built and removed.
+
+#include "RavoGrid.h"
+#include "RavoQuery.h"
+#include "TabX.h"
+
+#include <Connection.h>
+#include <Schema.h>
+#include <Statement.h>
+#include <Transaction.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void riga(const char *cosa, const std::vector<double> &tempi, const char *unita = "ms") {
+    std::printf("%-58s mediana %9.2f %s  (min %.2f, max %.2f, %zu prove)\n", cosa, mediana(tempi), unita,
+                *std::min_element(tempi.begin(), tempi.end()), *std::max_element(tempi.begin(), tempi.end()), tempi.size());
+}
+
+// Resident memory of the process, in MiB.
+double rss() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:")) return l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+qint64 conta(db::Connection &c, const QString &tabella) {
+    db::Transaction tr(c);
+    db::Statement q(c, tr, QStringLiteral("SELECT COUNT(*) FROM ") + tabella);
+    q.execute();
+    q.fetch();
+    return q.intero64(0);
+}
+
+// Installments with believable values, in steps of a hundred thousand.
+void riempi(db::Connection &c, const QString &tabella, qint64 righe) {
+    const QString sql = QStringLiteral(
+        "EXECUTE BLOCK (DA INTEGER = ?, A INTEGER = ?) AS DECLARE I INTEGER; BEGIN I = DA; WHILE (I < A) DO BEGIN "
+        "INSERT INTO %1 (CODICEINTERNO, DATADOCUMENTO, NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, CODICEPERSONA, "
+        "TOTALERATE, DATASCADENZA, CODICEPAGAMENTO, TIPOPAGAMENTO, IMPORTORATA, IMPORTODOCUMENTO, DESCRIZIONEBANCA, "
+        "CODICEBANCAABI, CODICESPORTELLOCAB, PAGATO, TIPODOC) VALUES (:I + 1, DATEADD(MOD(:I / 3, 3650) DAY TO DATE "
+        "'2015-01-01'), 'FT' || (:I / 3), 'NO LINEA', MOD(:I, 3) + 1, 'C' || LPAD(MOD(:I, 5000), 5, '0'), 3, "
+        "DATEADD(MOD(:I / 3, 3650) + 30 * (MOD(:I, 3) + 1) DAY TO DATE '2015-01-01'), 1, 2, 100 + MOD(:I, 1000) / 7.0, "
+        "300 + MOD(:I, 3000), 'BANCA POPOLARE DI ESEMPIO AG. ' || MOD(:I, 40), '05034', '11701', MOD(:I, 4), 0); "
+        "I = I + 1; END END").arg(tabella);
+    for (qint64 da = conta(c, tabella); da < righe; da += 100000) {
+        db::Transaction tr(c);
+        db::Statement q(c, tr);
+        q.prepare(sql, false);
+        q.set(0, da).set(1, std::min<qint64>(righe, da + 100000)).execute();
+        tr.commit();
+        std::fprintf(stderr, "\r%s: %lld righe", tabella.toUtf8().constData(), static_cast<long long>(std::min<qint64>(righe, da + 100000)));
+    }
+    std::fprintf(stderr, "\n");
+}
+
+struct Misura {
+    std::vector<double> grezzaPrima, grezzaCento, griglia, grigliaSenzaDisegno, grigliaRss, scorrimento, scorrimentoRss;
+    double rssAperta = 0; // of the whole process, grid open
+    int righeLette = 0, righeScorse = 0;
+};
+
+// The raw statement the grid runs: time to the first row and to the
+// first hundred.
+void grezza(db::Connection &c, const QString &tabella, Misura &m) {
+    db::Transaction tr(c);
+    QElapsedTimer t;
+    t.start();
+    db::Statement q(c, tr);
+    q.prepare(QStringLiteral("SELECT *\nFROM\n  %1\nORDER BY %1.CODICEINTERNO").arg(tabella));
+    q.execute();
+    q.fetch();
+    m.grezzaPrima.push_back(t.nsecsElapsed() / 1e6);
+    for (int i = 1; i < 100 && q.fetch(); ++i) {
+        for (int k = 0; k < q.numeroColonne(); ++k) (void)q.valore(k);
+    }
+    m.grezzaCento.push_back(t.nsecsElapsed() / 1e6);
+}
+
+// A list window's grid, from nothing to its first rows painted.
+void apriGriglia(db::Connection &c, const QString &tabella, Misura &m, bool scorri) {
+    const double memoriaPrima = rss();
+    QElapsedTimer t;
+    t.start();
+    db::Transaction tr(c, db::kMascheraConcurrencyNoWait);
+    {
+        TRavoQuery query(c, tr);
+        TRavoGrid g;
+        g.CodiceProgetto = 520;
+        g.Utente = 1;
+        g.setSituazione(2);
+        g.NomeTabella = tabella;
+        g.TabellaPiccola = true;
+        g.SetSorgenteDati(&query);
+        g.resize(1000, 600);
+        g.show();
+        query.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM"), QStringLiteral("  ") + tabella};
+        query.Open();
+        m.grigliaSenzaDisegno.push_back(t.nsecsElapsed() / 1e6);
+        (void)g.grab(); // paints the rows in view
+        m.griglia.push_back(t.nsecsElapsed() / 1e6);
+        m.rssAperta = rss();
+        m.grigliaRss.push_back(m.rssAperta - memoriaPrima);
+        m.righeLette = query.RigheLette();
+        if (scorri) {
+            // A hundred pages down, as a user holding Page Down.
+            QElapsedTimer s;
+            s.start();
+            for (int i = 0; i < 100; ++i) {
+                g.verticalScrollBar()->setValue(g.verticalScrollBar()->value() + g.verticalScrollBar()->pageStep());
+                QCoreApplication::processEvents();
+                (void)g.grab();
+            }
+            m.scorrimento.push_back(s.nsecsElapsed() / 1e6 / 100);
+            m.scorrimentoRss.push_back(rss() - memoriaPrima);
+            m.righeScorse = query.RigheLette();
+        }
+        query.Close();
+    }
+    tr.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int ripetizioni = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const qint64 righe = argc > 2 ? std::max(1000LL, atoll(argv[2])) : 1000000;
+    const QString password = passwordAmministratore(QString());
+
+    QTemporaryDir temporanea;
+    QString percorso = qEnvironmentVariable("QUIRAL_BENCH_ARCHIVIO");
+    if (percorso.isEmpty()) percorso = temporanea.path() + QStringLiteral("/archivio.fdb");
+    db::Connection c;
+    if (QFileInfo::exists(percorso)) {
+        c.attach(percorso, QStringLiteral("SYSDBA"), password);
+    } else {
+        c.create(percorso, QStringLiteral("SYSDBA"), password);
+        db::applicaScript(c, db::schemaDitta());
+    }
+    QElapsedTimer t;
+    t.start();
+    riempi(c, QStringLiteral("SCADCLI"), righe);
+    riempi(c, QStringLiteral("SCADFOR"), 100);
+    std::printf("Archivio %s pronto in %.1f s: SCADCLI %lld righe, SCADFOR %lld righe\n\n", percorso.toUtf8().constData(),
+                t.nsecsElapsed() / 1e9, static_cast<long long>(conta(c, QStringLiteral("SCADCLI"))),
+                static_cast<long long>(conta(c, QStringLiteral("SCADFOR"))));
+
+    Misura grande, piccola;
+    for (int i = 0; i < ripetizioni; ++i) {
+        grezza(c, QStringLiteral("SCADCLI"), grande);
+        apriGriglia(c, QStringLiteral("SCADCLI"), grande, i == ripetizioni - 1);
+        grezza(c, QStringLiteral("SCADFOR"), piccola);
+        apriGriglia(c, QStringLiteral("SCADFOR"), piccola, false);
+    }
+
+    std::printf("SCADCLI, %lld righe (ordine per chiave primaria, la prima apertura e' a freddo):\n", static_cast<long long>(righe));
+    riga("  query grezza: fino alla prima riga", grande.grezzaPrima);
+    riga("  query grezza: fino alle prime 100 righe lette", grande.grezzaCento);
+    riga("  griglia: dall'apertura alle prime righe dipinte", grande.griglia);
+    riga("  di cui query aperta, ordine e aspetto applicati", grande.grigliaSenzaDisegno);
+    riga("  griglia: memoria in piu' (RSS) a griglia aperta", grande.grigliaRss, "MiB");
+    std::printf("  righe lette dalla griglia all'apertura: %d; RSS del processo a griglia aperta: %.1f MiB\n",
+                grande.righeLette, grande.rssAperta);
+    riga("  griglia: una pagina giu' (100 pagine di fila)", grande.scorrimento);
+    riga("  griglia: memoria in piu' (RSS) dopo 100 pagine", grande.scorrimentoRss, "MiB");
+    std::printf("  righe lette dopo 100 pagine: %d\n", grande.righeScorse);
+    std::printf("  rapporto griglia / prima riga grezza: %.1f\n\n", mediana(grande.griglia) / std::max(0.001, mediana(grande.grezzaPrima)));
+    std::printf("SCADFOR, 100 righe:\n");
+    riga("  query grezza: fino alla prima riga", piccola.grezzaPrima);
+    riga("  griglia: dall'apertura alle prime righe dipinte", piccola.griglia);
+    riga("  di cui query aperta, ordine e aspetto applicati", piccola.grigliaSenzaDisegno);
+    riga("  griglia: memoria in piu' (RSS) a griglia aperta", piccola.grigliaRss, "MiB");
+    std::printf("  RSS del processo a griglia aperta: %.1f MiB\n", piccola.rssAperta);
+    std::printf("  rapporto griglia un milione / griglia cento righe: %.2f\n",
+                mediana(grande.griglia) / std::max(0.001, mediana(piccola.griglia)));
+    return 0;
+}
