@@ -114,13 +114,14 @@ void BM_CalcolaScadenze(benchmark::State &state) {
     state.counters["rate/chiamata"] = static_cast<double>(rate) / static_cast<double>(giro ? giro : 1);
 }
 
-// The raw database doing the decoding's work: its own transaction, the
-// same SELECT prepared, the code bound, one row fetched, then released.
+// The raw database doing the decoding's work: its own short read
+// transaction, the same SELECT prepared, the code bound, one row fetched,
+// then released.
 void BM_LetturaPagamentoGrezza(benchmark::State &state) {
     db::Connection &c = ambiente().sessione->IBDatabase1;
     int64_t giro = 0;
     for (auto _ : state) {
-        db::Transaction t(c);
+        db::Transaction t(c, db::kMascheraLettura);
         t.start();
         {
             db::Statement q(c, t);
@@ -136,15 +137,13 @@ void BM_LetturaPagamentoGrezza(benchmark::State &state) {
     state.counters["chiamate/s"] = benchmark::Counter(static_cast<double>(giro), benchmark::Counter::kIsRate);
 }
 
-// For reference: the same read in a read-only, read-committed transaction,
-// which the server ends without writing anything.
-void BM_LetturaPagamentoSolaLettura(benchmark::State &state) {
+// For reference: the same read in a transaction with the server's default
+// options, which writes to disk when it ends.
+void BM_LetturaPagamentoTransazionePredefinita(benchmark::State &state) {
     db::Connection &c = ambiente().sessione->IBDatabase1;
-    const std::uint32_t maschera = db::bitTpb(db::OpzioneTpb::Read) | db::bitTpb(db::OpzioneTpb::ReadCommitted) |
-                                   db::bitTpb(db::OpzioneTpb::RecVersion) | db::bitTpb(db::OpzioneTpb::NoWait);
     int64_t giro = 0;
     for (auto _ : state) {
-        db::Transaction t(c, maschera);
+        db::Transaction t(c);
         t.start();
         {
             db::Statement q(c, t);
@@ -184,7 +183,7 @@ void BM_LetturaPagamentoPreparataUnaVolta(benchmark::State &state) {
 // is written to disk), so rates are per second of real time.
 BENCHMARK(BM_CalcolaScadenze)->UseRealTime();
 BENCHMARK(BM_LetturaPagamentoGrezza)->UseRealTime();
-BENCHMARK(BM_LetturaPagamentoSolaLettura)->UseRealTime();
+BENCHMARK(BM_LetturaPagamentoTransazionePredefinita)->UseRealTime();
 BENCHMARK(BM_LetturaPagamentoPreparataUnaVolta)->UseRealTime();
 
 // Keeps the console output and remembers the time per call of each benchmark.

@@ -19,6 +19,10 @@ enum class OpzioneTpb : int {
 constexpr std::uint32_t bitTpb(OpzioneTpb o) { return 1u << static_cast<int>(o); }
 // Concurrency + no wait: the mask of the main transaction and of every lock slot.
 constexpr std::uint32_t kMascheraConcurrencyNoWait = bitTpb(OpzioneTpb::Concurrency) | bitTpb(OpzioneTpb::NoWait);
+// A short read that sees everything committed so far: read-only, read
+// committed. Cheaper to end than a default transaction and never waits.
+constexpr std::uint32_t kMascheraLettura = bitTpb(OpzioneTpb::Read) | bitTpb(OpzioneTpb::ReadCommitted) |
+                                           bitTpb(OpzioneTpb::RecVersion) | bitTpb(OpzioneTpb::NoWait);
 
 // The parameter block for a mask: one byte per option set, bits 1 to 20.
 // An empty mask gives an empty block (the server's defaults).

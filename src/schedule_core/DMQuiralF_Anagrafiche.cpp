@@ -18,7 +18,7 @@ namespace {
 // fixed list, never from input.
 template <typename Codice, typename Copia>
 bool leggiRiga(db::Connection &connessione, const char *tabella, const Codice &codice, Copia &&copia) {
-    db::Transaction transazione(connessione);
+    db::Transaction transazione(connessione, db::kMascheraLettura);
     transazione.start();
     bool trovato = false;
     {

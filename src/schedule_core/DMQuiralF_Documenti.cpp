@@ -76,7 +76,7 @@ void caricaDocumento(db::Connection &connessione, Tabella tabella, const QString
     // repeatable.
     sql += QStringLiteral("\nORDER BY\n  NUMERORATA,\n  CODICEINTERNO");
 
-    db::Transaction tr(connessione);
+    db::Transaction tr(connessione, db::kMascheraLettura);
     db::Statement q(connessione, tr);
     q.prepare(sql, false);
     for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);

@@ -82,7 +82,7 @@ bool bloccaSlot(db::Transaction &slot, const QString &sql, const QString &chiave
 // parameter is widened so that a title longer than the column finds nothing
 // instead of failing as truncated.
 qint64 idPerTitolo(db::Connection &connessione, const QString &tabella, const QString &titolo) {
-    db::Transaction tr(connessione);
+    db::Transaction tr(connessione, db::kMascheraLettura);
     db::Statement q(connessione, tr);
     q.prepare(QStringLiteral("SELECT\n  ID\nFROM\n  %1\nWHERE\n  TITOLO=CAST(? AS VARCHAR(255))").arg(tabella), false);
     q.set(0, formati::apiciInAccenti(titolo)).execute();
