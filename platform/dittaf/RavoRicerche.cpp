@@ -10,6 +10,7 @@
 #include "TabX.h"
 
 #include <DbError.h>
+#include <Statement.h>
 
 #include <QDate>
 #include <QFormLayout>
@@ -102,8 +103,9 @@ bool TRavoRicercheForm::apri() {
         messaggi_.errore(e.messaggio());
         return false;
     }
-    if (!richiesta_.posizionaCampi.isEmpty()) {
-        const int riga = query_->Trova(richiesta_.posizionaCampi, richiesta_.posizionaValori);
+    if (!richiesta_.posizionaCampi.isEmpty() && chiavePresente()) {
+        // The list is read up to the key, never the whole of a large table.
+        const int riga = query_->Trova(richiesta_.posizionaCampi, richiesta_.posizionaValori, kLimitePosizionamento);
         if (riga >= 0) Griglia->setRigaCorrente(riga);
     }
     if (Griglia->rigaCorrente() < 0) Griglia->setRigaCorrente(0);
@@ -112,6 +114,23 @@ bool TRavoRicercheForm::apri() {
         if (richiesta_.campi[i].nome == richiesta_.focus) focus = EditRicerca[i];
     focus->setFocus();
     return true;
+}
+
+bool TRavoRicercheForm::chiavePresente() {
+    QStringList condizioni;
+    for (const QString &c : richiesta_.posizionaCampi)
+        condizioni << QStringLiteral("(") + griglia::Identificatore(c) + QStringLiteral("=?)");
+    try {
+        db::Statement q(sessione_.IBDatabase1, transazione_,
+                        QStringLiteral("SELECT FIRST 1 1 FROM ") + griglia::Identificatore(richiesta_.tabella) +
+                            QStringLiteral("\nWHERE ") + condizioni.join(QStringLiteral(" AND ")));
+        for (int i = 0; i < richiesta_.posizionaValori.size(); ++i) q.set(i, richiesta_.posizionaValori[i]);
+        q.execute();
+        return q.fetch();
+    } catch (const db::DbError &) {
+        // A key that does not convert to the column's type is not there.
+        return false;
+    }
 }
 
 void TRavoRicercheForm::componi() {

@@ -50,6 +50,10 @@ protected:
     void done(int esito) override;
 
 private:
+    // Rows read at most to find the requested key.
+    static constexpr int kLimitePosizionamento = 100000;
+
+    bool chiavePresente();
     void componi();
     QString valoreChiave(int riga, const QString &campo) const;
 

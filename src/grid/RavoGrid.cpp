@@ -278,18 +278,21 @@ void TRavoGrid::primaDiChiudere(TRavoQuery &) {
     if (operazione_ == 0 && !dialogoRicerca_) MemorizzaAspetto();
 }
 
-void TRavoGrid::riapri(const QStringList &righe, const QVariantList &parametri) {
-    if (!query_) return;
+bool TRavoGrid::riapri(const QStringList &righe, const QVariantList &parametri) {
+    if (!query_) return false;
     ++operazione_;
+    bool aperta = true;
     try {
         query_->Close();
         query_->SQL = righe;
         query_->Parametri = parametri;
         query_->Open();
     } catch (const db::DbError &e) {
+        aperta = false;
         erroreDb(e.messaggio());
     }
     --operazione_;
+    return aperta;
 }
 
 // ---------------------------------------------------------------- layout
@@ -443,9 +446,8 @@ void TRavoGrid::OrdinaPerColonna(int campo, bool ctrl) {
         messaggi().avviso(kCampoNonIndicizzato);
         return;
     }
-    MemorizzaAspetto();
     ordinamento_.doppioClic(nome, ctrl);
-    // The new order is stored with the layout: the order composed before
+    // The layout is stored with the new order: the order composed before
     // the query opens comes from there.
     MemorizzaAspetto();
     riapri(ultimaComposta_, ultimiParametri_);
@@ -501,10 +503,11 @@ void TRavoGrid::eseguiRicerca(const QString &espressione, griglia::GenereCampo g
     const QString ordine = griglia::OrdineRicerca(espressione, genere, p);
     if (!ordine.isEmpty()) righe << ordine;
     else righe += ordineGriglia(iniziale_, parametriIniziali_);
-    riapri(righe, parametri);
+    const bool aperta = riapri(righe, parametri);
     ultimaComposta_ = righe;
     ultimiParametri_ = parametri;
-    if (esito.stato == griglia::EsitoRicerca::Pronta) condizione_ = esito.condizione;
+    // A search the database refused is not kept for the next open.
+    if (aperta && esito.stato == griglia::EsitoRicerca::Pronta) condizione_ = esito.condizione;
     else condizione_.reset();
 }
 
@@ -525,10 +528,10 @@ void TRavoGrid::eseguiRicercaGenerica(const QString &testo) {
         parametri += condizione.parametri;
     }
     righe += ordineGriglia(iniziale_, parametriIniziali_);
-    riapri(righe, parametri);
+    const bool aperta = riapri(righe, parametri);
     ultimaComposta_ = righe;
     ultimiParametri_ = parametri;
-    if (!condizione.vuota()) condizione_ = condizione;
+    if (aperta && !condizione.vuota()) condizione_ = condizione;
     else condizione_.reset();
 }
 

@@ -160,7 +160,7 @@ private:
     QString espressioneDaOrigine(const QString &origine, const QString &sqlBase) const;
     QStringList ordineGriglia(const QStringList &base, const QVariantList &parametri);
     const std::vector<griglia::CampoDescritto> &campiDi(const QStringList &righe, const QVariantList &parametri);
-    void riapri(const QStringList &righe, const QVariantList &parametri);
+    bool riapri(const QStringList &righe, const QVariantList &parametri);
     void aspettoProgetto();
     void coloraTitoli();
     void aggiornaAzioni();

@@ -144,7 +144,7 @@ QString TRavoQuery::Testo(int riga, int campo) const {
     }
 }
 
-int TRavoQuery::Trova(const QStringList &campi, const QStringList &valori) {
+int TRavoQuery::Trova(const QStringList &campi, const QStringList &valori, int limite) {
     std::vector<int> indici;
     for (const QString &c : campi) {
         const int i = IndiceCampo(c);
@@ -153,6 +153,7 @@ int TRavoQuery::Trova(const QStringList &campi, const QStringList &valori) {
     }
     if (indici.empty() || valori.size() != campi.size()) return -1;
     for (int r = 0;; ++r) {
+        if (limite >= 0 && r >= limite) return -1;
         while (r >= RigheLette()) {
             if (FineRisultato()) return -1;
             fetchMore({});

@@ -72,8 +72,9 @@ public:
     // The value as the grid shows it: dates "dd/MM/yyyy", amounts "1.234,50".
     QString Testo(int riga, int campo) const;
     // Reads on until a row holds the values (compared as text) in the
-    // fields; its index, or -1.
-    int Trova(const QStringList &campi, const QStringList &valori);
+    // fields; its index, or -1. With a limit, gives up (-1) once that many
+    // rows are read.
+    int Trova(const QStringList &campi, const QStringList &valori, int limite = -1);
 
     // Rows read when the query opens and at each later step.
     void setBlocchi(int primo, int successivi);

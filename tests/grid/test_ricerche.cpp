@@ -272,6 +272,34 @@ TEST_F(Ricerche, DialogStartsOnTheKeyAndNarrowsAsTheUserTypes) {
         << "the dialog's grid keeps its layout";
 }
 
+TEST_F(Ricerche, PositioningReadsTheListOnlyUpToTheKey) {
+    test::esegui(sessione->IBDatabase1,
+                 QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 3000) DO BEGIN "
+                                "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('K' || LPAD(:I, 4, '0'), 'Cliente ' || :I); "
+                                "I = I + 1; END END"));
+    auto righeLette = [](QWidget *d) { return d->findChild<QTableView *>(QStringLiteral("Griglia"))->model()->rowCount(); };
+    int lette = 0;
+    Dialogo visto;
+    suDialogo([&](QWidget *d) {
+        visto = descrivi(d);
+        lette = righeLette(d);
+        conferma(d);
+    });
+    EXPECT_EQ(dm->RicercaCliente(QStringLiteral("K1500")), QStringLiteral("K1500"));
+    EXPECT_EQ(visto.rigaCorrente, QStringLiteral("K1500"));
+    EXPECT_GT(lette, 1500);
+    EXPECT_LT(lette, 3004);
+
+    // A key that is not there reads nothing beyond the first rows.
+    suDialogo([&](QWidget *d) {
+        visto = descrivi(d);
+        lette = righeLette(d);
+        conferma(d);
+    });
+    EXPECT_EQ(dm->RicercaCliente(QStringLiteral("K9999")), QStringLiteral("A&B"));
+    EXPECT_LT(lette, 1000);
+}
+
 TEST_F(Ricerche, WrongRequestsWarnAndChooseNothing) {
     ChiudiMessaggi chiudi;
     const QString finale = QStringLiteral("<CampiRitorno><CampoRitorno>CODICE</CampoRitorno></CampiRitorno></RavoForm>");
