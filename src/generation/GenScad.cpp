@@ -290,6 +290,8 @@ FiltroGenScad TGenScadForm::filtro() const {
 void TGenScadForm::mostraAnalisi() {
     const TAnalisiFatture &a = dati_.Analisi();
     ModelloAnteprima->Mostra(a.Righe(), a.ConCodiceAlternativo());
+    // Widths from the titles and the first rows (the header samples them).
+    GridAnteprima->resizeColumnsToContents();
     for (int c = 0; c < ModelloAnteprima->columnCount(); ++c) {
         const auto campo = ModelloAnteprima->CampoDiColonna(c);
         GridAnteprima->setColumnHidden(c, campo == TModelloAnteprimaGenScad::Status ||
@@ -301,13 +303,23 @@ void TGenScadForm::mostraAnalisi() {
     if (ModelloAnteprima->rowCount() > 0) GridAnteprima->setCurrentIndex(ModelloAnteprima->index(0, 0));
 }
 
+// While an operation works, pending events run to paint its notice: the
+// commands stay off so that no second operation starts inside the first.
+// (The notice is a child window: disabling the whole window would grey it.)
+void TGenScadForm::comandiAttivi(bool attivi) {
+    for (QWidget *w : std::initializer_list<QWidget *>{EditDataIniziale, EditDataFinale, EditNumeroIniziale,
+                                                       EditNumeroFinale, ComboLinea, CheckAssegnaSpeseBancarie,
+                                                       ButtonAnalizza, ButtonGenera, ButtonChiudi})
+        w->setEnabled(attivi);
+}
+
 void TGenScadForm::inizioLavoro() {
     inCorso_ = true;
-    setEnabled(false);
+    comandiAttivi(false);
 }
 
 void TGenScadForm::fineLavoro() {
-    setEnabled(true);
+    comandiAttivi(true);
     inCorso_ = false;
 }
 

@@ -83,6 +83,7 @@ protected:
 private:
     FiltroGenScad filtro() const;
     void mostraAnalisi();
+    void comandiAttivi(bool attivi);
     void inizioLavoro();
     void fineLavoro();
 

@@ -175,7 +175,7 @@ void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGe
     // A read of its own, so that the preview shows the invoices as they are
     // now, whatever the session's main transaction saw when it started.
     db::Connection &connessione = sessione.IBDatabase1;
-    db::Transaction lettura(connessione);
+    db::Transaction lettura(connessione, db::bitTpb(db::OpzioneTpb::Concurrency) | db::bitTpb(db::OpzioneTpb::Read));
     lettura.start();
     const qint64 totale = db::contaRighe(connessione, lettura, righe, parametri);
 
@@ -562,11 +562,6 @@ QStringList TGenScadDati::Linee() {
 }
 
 QString TGenScadDati::UltimaLinea() { return dm_.TabX().ValoreTabX(L(genere(Tipo()).ultimaLinea), true); }
-
-bool TGenScadDati::CodiceAlternativoAbilitato() {
-    return Tipo() == TipoGenScad::Fatture &&
-           dm_.TabX().ValoreTabX(QStringLiteral("AbilitaCodPersAlternativo")) == QLatin1String("1");
-}
 
 bool TGenScadDati::caricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGenScad &avanzamento) {
     try {

@@ -145,8 +145,6 @@ public:
     QStringList Linee();
     // The line the user chose last, stored per user.
     QString UltimaLinea();
-    // True while the company enables the alternate customer code (kind 0).
-    bool CodiceAlternativoAbilitato();
 
     // "Analizza fatture": checks the filter (a refusal is shown, its field
     // left in CampoErrato, and the result is false) and loads the preview.

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST_F(FinestraGenScad, AnalysisShowsThePreviewPaintedByStatus) {
     EXPECT_EQ(f.MemoEsito->toPlainText(), f.Dati().Analisi().Esito().join(QLatin1Char('\n')));
     EXPECT_TRUE(f.MemoEsito->isReadOnly());
     EXPECT_TRUE(s.messaggi.voci().empty());
-    EXPECT_TRUE(f.isEnabled());
+    EXPECT_TRUE(f.ButtonGenera->isEnabled());
 
     // Without the alternate customer the column goes.
     archivio.esegui(QStringLiteral("UPDATE TABX SET TESTO='0'"));
@@ -205,7 +206,21 @@ TEST_F(FinestraGenScad, GenerationAsksRunsAndReloads) {
     s.messaggi.svuota();
     f.CheckAssegnaSpeseBancarie->setChecked(false);
     s.messaggi.rispondi(true);
+    // The first time the run lets events through: its notice is up, the
+    // commands are off and a second run cannot start inside it.
+    QString notifica;
+    bool comandiSpenti = false;
+    QTimer::singleShot(0, &f, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *n = qobject_cast<TComunicazioneForm *>(w); n && n->isVisible()) notifica = n->LabelMessaggio->text();
+        comandiSpenti = !f.ButtonGenera->isEnabled() && !f.ButtonAnalizza->isEnabled() && !f.ButtonChiudi->isEnabled();
+        f.ButtonGeneraClick();
+        f.close();
+    });
     f.ButtonGenera->click();
+    EXPECT_EQ(notifica, QStringLiteral("Generazione scadenze in corso"));
+    EXPECT_TRUE(comandiSpenti);
+    EXPECT_TRUE(f.isVisible()) << "a window cannot be closed in the middle of a run";
     EXPECT_EQ(s.messaggi.testi(),
               (QStringList{QStringLiteral("Effettuare la generazione scadenze per i 2 documenti senza anomalie visualizzati in "
                                           "anteprima?\r\n(Senza assegnazione delle spese bancarie)"),
@@ -214,7 +229,7 @@ TEST_F(FinestraGenScad, GenerationAsksRunsAndReloads) {
     EXPECT_EQ(f.ModelloAnteprima->rowCount(), 0) << "the preview is reloaded";
     EXPECT_EQ(f.LabelTotaleDocumenti->text(), QStringLiteral("0"));
     EXPECT_TRUE(f.MemoEsito->toPlainText().endsWith(QStringLiteral("> Totale documenti con scadenze da generare: 0")));
-    EXPECT_TRUE(f.isEnabled());
+    EXPECT_TRUE(f.ButtonGenera->isEnabled() && f.ButtonAnalizza->isEnabled() && f.ComboLinea->isEnabled());
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TComunicazioneForm *>(w), nullptr) << "the notice is gone";
     EXPECT_EQ(s.sessione->ValoreTabX(QStringLiteral("UltimaLineaGenScad"), true), QStringLiteral("FT"));
