@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <dlfcn.h>
 #include <vector>
 
@@ -111,8 +112,15 @@ QString ChiamaRicerca(const char *libreria, const char *funzione, int utente, co
     // which must never point into unmapped code.
     constexpr int modo = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
     void *handle = dlopen(libreria, modo);
-    if (!handle && QCoreApplication::instance()) {
-        const QByteArray accanto = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLocal8Bit(libreria)).toLocal8Bit();
+    // Then beside the module that runs this code, then beside the program.
+    QStringList cartelle;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&ChiamaRicerca), &info) && info.dli_fname)
+        cartelle << QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    if (QCoreApplication::instance()) cartelle << QCoreApplication::applicationDirPath();
+    for (const QString &cartella : cartelle) {
+        if (handle) break;
+        const QByteArray accanto = QDir(cartella).filePath(QString::fromLocal8Bit(libreria)).toLocal8Bit();
         handle = dlopen(accanto.constData(), modo);
     }
     if (!handle) {
