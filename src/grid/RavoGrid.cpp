@@ -9,6 +9,7 @@
 #include "QueryRavoGrid.h"
 #include "RRavoGrid.h"
 
+#include <Connection.h>
 #include <DbError.h>
 
 #include <QAction>
@@ -89,8 +90,17 @@ TRavoGrid::~TRavoGrid() {
     if (query_) {
         // The layout of a grid going away with its query still open is
         // stored as if the query closed.
-        if (query_->Active() && operazione_ == 0 && !dialogoRicerca_) MemorizzaAspetto();
+        if (operazione_ == 0 && !dialogoRicerca_) memorizzaInUscita();
         query_->setOsservatore(nullptr);
+    }
+}
+
+void TRavoGrid::memorizzaInUscita() {
+    if (!query_ || !query_->Active() || !archivio_ || !query_->connessione().connected()) return;
+    try {
+        archivio_->memorizza(chiave(), colonne(), ordinamento_);
+    } catch (const db::DbError &) {
+        // Nobody is left to read it.
     }
 }
 
@@ -274,8 +284,10 @@ void TRavoGrid::dopoApertura(TRavoQuery &) {
     aggiornaAzioni();
 }
 
-void TRavoGrid::primaDiChiudere(TRavoQuery &) {
-    if (operazione_ == 0 && !dialogoRicerca_) MemorizzaAspetto();
+void TRavoGrid::primaDiChiudere(TRavoQuery &query) {
+    if (operazione_ != 0 || dialogoRicerca_) return;
+    if (query.inDistruzione()) memorizzaInUscita();
+    else MemorizzaAspetto();
 }
 
 bool TRavoGrid::riapri(const QStringList &righe, const QVariantList &parametri) {

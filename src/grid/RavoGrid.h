@@ -165,6 +165,9 @@ private:
     void coloraTitoli();
     void aggiornaAzioni();
     void erroreDb(const QString &testo);
+    // Stores the layout on the way out: only on a live connection, and a
+    // failure is not shown.
+    void memorizzaInUscita();
     void fineDialogo(TRRavoGridForm &dialogo, bool confermato);
 
     QPointer<TRavoQuery> query_;

@@ -18,6 +18,7 @@ TRavoQuery::~TRavoQuery() {
     // The window's handlers may be gone already: only the observer (which
     // unregisters itself when it goes) hears of the close, so that a grid
     // stores its layout however its window is torn down.
+    distruzione_ = true;
     if (attiva_ && osservatore_) osservatore_->primaDiChiudere(*this);
     cursore_.reset();
 }

@@ -54,6 +54,9 @@ public:
     void Open();
     void Close();
     bool Active() const { return attiva_; }
+    // True while the query is being destroyed (its observer hears of the
+    // close then, and nobody may be there to read a message).
+    bool inDistruzione() const { return distruzione_; }
 
     db::Connection &connessione() const { return connessione_; }
     db::Transaction &transazione() const { return transazione_; }
@@ -109,6 +112,7 @@ private:
     QString testoDescritto_; // the statement 'descrizione_' describes
     std::vector<griglia::CampoDescritto> descrizione_;
     bool attiva_ = false;
+    bool distruzione_ = false;
     int primoBlocco_ = 100;
     int blocco_ = 256;
 };

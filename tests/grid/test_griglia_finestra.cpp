@@ -166,6 +166,25 @@ TEST_F(Griglia, FirstOpenOrdersByKeyAndStoresTheLayoutOnceAtClose) {
     EXPECT_EQ(versioniAspetto(), spostata);
 }
 
+TEST_F(Griglia, LayoutIsStoredHoweverTheWindowIsTornDown) {
+    auto primo = [this] {
+        return test::valoreSingolo(ditta(), "SELECT NOMECAMPO FROM STOASP1 WHERE CODICESITUAZIONE=2 AND POSIZIONE=0").toString();
+    };
+    // The grid goes first, its query still open...
+    apri();
+    griglia->horizontalHeader()->moveSection(2, 0);
+    griglia.reset();
+    EXPECT_EQ(primo(), QStringLiteral("CITTA"));
+    query.reset();
+    // ...or the query goes first.
+    apri();
+    EXPECT_EQ(titoli(), (QStringList{"CITTA", "CODICE", "RAGSOC"}));
+    griglia->horizontalHeader()->moveSection(2, 0);
+    query.reset();
+    EXPECT_EQ(primo(), QStringLiteral("RAGSOC"));
+    EXPECT_TRUE(messaggi.testi().isEmpty());
+}
+
 TEST_F(Griglia, StoredLayoutComesBackAfterEveryOpen) {
     // Another session stored: RAGSOC first, hidden CITTA, a title and a colour.
     test::esegui(ditta(), QStringLiteral(
