@@ -12,6 +12,9 @@
 // - the generation run with bank charges: each invoice also gets its
 //   charges written and its totals recomputed before its installments.
 //
+// Each phase starts after the rows of the previous one have been deleted and
+// swept, so that no phase pays for another's garbage.
+//
 // Memory: the resident set of the process (VmRSS) before and after each
 // phase and its peak during the phase (VmHWM, reset before the phase).
 //
@@ -81,6 +84,14 @@ void esegui(db::Connection &c, const QString &sql) {
     db::Statement q(c, t, sql);
     q.execute();
     t.commit();
+}
+
+qint64 conta(db::Connection &c, const QString &sql) {
+    db::Transaction t(c);
+    db::Statement q(c, t, sql);
+    q.execute();
+    q.fetch();
+    return q.intero64(0);
 }
 
 struct Ambiente {
@@ -212,14 +223,6 @@ void inserisciGrezzo(db::Connection &c, const std::vector<RigaScad> &righe) {
     t.commit();
 }
 
-qint64 conta(db::Connection &c, const QString &sql) {
-    db::Transaction t(c);
-    db::Statement q(c, t, sql);
-    q.execute();
-    q.fetch();
-    return q.intero64(0);
-}
-
 void stampa(const char *cosa, const std::vector<Misura> &misure) {
     std::vector<double> tempi;
     for (const Misura &m : misure) tempi.push_back(m.ms);
@@ -242,10 +245,20 @@ int main(int argc, char **argv) {
     db::Connection &c = a.sessione->IBDatabase1;
     AvanzamentoGenScad nessuno;
 
+    // Every phase starts from the same state: the rows deleted or changed by
+    // the phase before are swept away first, outside the measure (the
+    // session's main transaction is ended so that it keeps no old version).
+    auto ripulisci = [&](bool ancheFatture) {
+        esegui(c, QStringLiteral("DELETE FROM SCADCLI"));
+        if (ancheFatture) esegui(c, QStringLiteral("UPDATE FATTURE SET SPESEBANCARIE=NULL"));
+        a.sessione->IBTransaction1.commit();
+        conta(c, QStringLiteral("SELECT COUNT(*) FROM SCADCLI"));
+        conta(c, QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE NOTE IS NULL"));
+    };
+
     std::vector<Misura> analisi, generazione, grezzo, conSpese;
     for (int r = 0; r < ripetizioni; ++r) {
-        esegui(c, QStringLiteral("DELETE FROM SCADCLI"));
-        if (r > 0) esegui(c, QStringLiteral("UPDATE FATTURE SET SPESEBANCARIE=NULL"));
+        ripulisci(r > 0);
 
         TAnalisiFatture an(*a.dm, TipoGenScad::Fatture);
         analisi.push_back(misura([&] { an.CaricaAnteprima({}, nessuno); }));
@@ -263,11 +276,11 @@ int main(int argc, char **argv) {
         }
 
         const std::vector<RigaScad> righe = leggiRate(c);
-        esegui(c, QStringLiteral("DELETE FROM SCADCLI"));
+        ripulisci(false);
         grezzo.push_back(misura([&] { inserisciGrezzo(c, righe); }));
         if (conta(c, QStringLiteral("SELECT COUNT(*) FROM SCADCLI")) != 3 * fatture) return 1;
 
-        esegui(c, QStringLiteral("DELETE FROM SCADCLI"));
+        ripulisci(false);
         TGenerazioneScadenze gs(*a.dm, TipoGenScad::Fatture);
         conSpese.push_back(misura([&] { ok = gs.Esegui(an.Righe(), true, nessuno); }));
         if (!ok || conta(c, QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SPESEBANCARIE=7.5")) != fatture) {

@@ -75,11 +75,21 @@ struct TDataModuleDocF::Valore {
 TDataModuleDocF::TDataModuleDocF(TTabXForm &sessione, Messaggi &messaggi, db::Transaction *transazione)
     : sessione_(sessione), messaggi_(messaggi), transazione_(transazione ? *transazione : sessione.IBTransaction1) {}
 
+TDataModuleDocF::~TDataModuleDocF() = default;
+
+db::Statement &TDataModuleDocF::preparata(std::unique_ptr<db::Statement> &statement, const QString &sql) {
+    if (!statement) {
+        auto nuovo = std::make_unique<db::Statement>(sessione_.IBDatabase1, transazione_);
+        nuovo->prepare(sql, false);
+        statement = std::move(nuovo);
+    }
+    return *statement;
+}
+
 double TDataModuleDocF::CalcolaSpeseBancarie(int codicePagamento) {
-    db::Statement q(sessione_.IBDatabase1, transazione_,
-                    QStringLiteral("SELECT COALESCE(NUMERORATE,0)*COALESCE(SPESEBANCARIE,0) AS TOT_SPESE\n"
-                                   "FROM PAGAMENT\n"
-                                   "WHERE CODICE=?"));
+    db::Statement &q = preparata(spese_, QStringLiteral("SELECT COALESCE(NUMERORATE,0)*COALESCE(SPESEBANCARIE,0) AS TOT_SPESE\n"
+                                                        "FROM PAGAMENT\n"
+                                                        "WHERE CODICE=?"));
     q.set(0, codicePagamento).execute();
     const double spese = q.fetch() ? q.reale(0) : 0.0;
     q.close();
@@ -106,7 +116,6 @@ void TDataModuleDocF::salvaErroreSql(const QString &sql, const std::vector<Valor
 
 bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
     const QString kMessaggio = QStringLiteral("Errore interno durante il calcolo degli imponibili e delle imposte");
-    db::Connection &c = sessione_.IBDatabase1;
 
     auto fallita = [&](const QString &testo) {
         if (commit) {
@@ -123,13 +132,16 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
     double ritAcc = 0, enasarco = 0, articolo15A = 0, articolo15B = 0, arrotondamento = 0;
     std::vector<GruppoIva> gruppi;
     try {
-        db::Statement f(c, transazione_,
-                        QStringLiteral("SELECT PERCSCONTO, SCONTO2, SPESEBANCARIE, SPESETRASPORTO, SPESEIMBALLO,\n"
-                                       "  RITACC, ENASARCO, ARTICOLO15A, ARTICOLO15B, ARROTONDAMENTO\n"
-                                       "FROM FATTURE\n"
-                                       "WHERE ID=?"));
+        db::Statement &f = preparata(fattura_, QStringLiteral("SELECT PERCSCONTO, SCONTO2, SPESEBANCARIE, SPESETRASPORTO, "
+                                                             "SPESEIMBALLO,\n"
+                                                             "  RITACC, ENASARCO, ARTICOLO15A, ARTICOLO15B, ARROTONDAMENTO\n"
+                                                             "FROM FATTURE\n"
+                                                             "WHERE ID=?"));
         f.set(0, idFattura).execute();
-        if (!f.fetch()) return fallita(kMessaggio + QStringLiteral("\r\nDocumento con ID %1 non trovato").arg(idFattura));
+        if (!f.fetch()) {
+            f.close();
+            return fallita(kMessaggio + QStringLiteral("\r\nDocumento con ID %1 non trovato").arg(idFattura));
+        }
         percSconto = f.reale(0);
         sconto2 = f.reale(1);
         speseBancarie = f.reale(2);
@@ -144,7 +156,7 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
 
         // One group per VAT code of the lines, the largest taxable amount
         // first (the code breaks ties, so the order is repeatable).
-        db::Statement r(c, transazione_,
+        db::Statement &r = preparata(righe_,
                         QStringLiteral("SELECT R.CODIVA, C.ALIQUOTA, C.DESCRIZIONERIDOTTA, SUM(R.IMPORTO) AS IMPONIBILE\n"
                                        "FROM RIGHE R\n"
                                        "LEFT JOIN CODIVA C ON C.CODICE=R.CODIVA\n"
@@ -173,13 +185,12 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
     // The code that carries the invoice's charges: the largest taxable
     // amount, or on request the highest rate (the earlier group on a tie).
     int codiceSpese = gruppi.empty() ? 0 : gruppi.front().codice;
-    QString criterio;
     try {
-        criterio = sessione_.ValoreTabX(QStringLiteral("CriterioCodIVASpese"));
+        if (!criterio_) criterio_ = sessione_.ValoreTabX(QStringLiteral("CriterioCodIVASpese"));
     } catch (const db::DbError &e) {
         return fallita(kMessaggio + QStringLiteral("\r\n") + e.messaggio());
     }
-    if (criterio == QLatin1String("1")) {
+    if (*criterio_ == QLatin1String("1")) {
         double migliore = -1;
         for (const GruppoIva &g : gruppi) {
             if (g.aliquota > migliore) {
@@ -240,8 +251,8 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
     valori.push_back(Valore::intero(idFattura));
 
     try {
-        db::Statement u(c, transazione_);
-        u.prepare(sql, false);
+        // Every invoice names the same columns: one statement serves them all.
+        db::Statement &u = preparata(aggiornamento_, sql);
         for (size_t i = 0; i < valori.size(); ++i) valori[i].lega(u, static_cast<int>(i));
         u.execute();
         if (commit) transazione_.commitRetaining();

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class Messaggi;
 class TTabXForm;
 
 namespace db {
+class Statement;
 class Transaction;
 }
 
@@ -18,6 +21,9 @@ public:
     // Every statement runs on 'transazione', the session's main transaction
     // when none is given.
     TDataModuleDocF(TTabXForm &sessione, Messaggi &messaggi, db::Transaction *transazione = nullptr);
+    ~TDataModuleDocF();
+    TDataModuleDocF(const TDataModuleDocF &) = delete;
+    TDataModuleDocF &operator=(const TDataModuleDocF &) = delete;
 
     // Installments of the terms times the charge per installment (a missing
     // value counts 0); 0 when the terms do not exist. Database errors
@@ -42,8 +48,13 @@ public:
 private:
     struct Valore;
     void salvaErroreSql(const QString &sql, const std::vector<Valore> &valori) const;
+    // A statement prepared on first use and kept for the next calls: a run
+    // recomputes thousands of invoices with the same four statements.
+    db::Statement &preparata(std::unique_ptr<db::Statement> &statement, const QString &sql);
 
     TTabXForm &sessione_;
     Messaggi &messaggi_;
     db::Transaction &transazione_;
+    std::unique_ptr<db::Statement> spese_, fattura_, righe_, aggiornamento_;
+    std::optional<QString> criterio_; // "CriterioCodIVASpese", read once
 };
