@@ -1,6 +1,7 @@
 // The show sequence, the common window set-up and the two settings windows,
 // offscreen, on a real installation.
 
+#include "ChiudiModali.h"
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "FinestraQuiral.h"
@@ -32,26 +33,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers every modal message box at once and keeps its text: the show
-// sequence talks to the user through real message boxes.
-class ChiudiModali {
-public:
-    ChiudiModali() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                testi << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer_.start();
-    }
-    QStringList testi;
-
-private:
-    QTimer timer_;
-};
 
 void eliminaDifferiti() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

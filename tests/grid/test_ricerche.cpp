@@ -2,6 +2,7 @@
 // the requests, the library loaded by name, the dialog returning the
 // chosen key, and what happens when any part is missing or wrong.
 
+#include "ChiudiModali.h"
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "DMQuiralF_Ricerche.h"
@@ -80,25 +81,6 @@ TEST(Richieste, MalformedRequestsAreRefusedWithAReason) {
 }
 
 // ------------------------------------------------------------ through the library
-
-// Answers every message box at once and keeps its text.
-class ChiudiMessaggi {
-public:
-    ChiudiMessaggi() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                testi << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer_.start();
-    }
-    QStringList testi;
-
-private:
-    QTimer timer_;
-};
 
 // What the test saw of the company module's dialog.
 struct Dialogo {
@@ -301,7 +283,7 @@ TEST_F(Ricerche, PositioningReadsTheListOnlyUpToTheKey) {
 }
 
 TEST_F(Ricerche, WrongRequestsWarnAndChooseNothing) {
-    ChiudiMessaggi chiudi;
+    ChiudiModali chiudi;
     const QString finale = QStringLiteral("<CampiRitorno><CampoRitorno>CODICE</CampoRitorno></CampiRitorno></RavoForm>");
     struct Caso {
         QString richiesta;
