@@ -13,13 +13,13 @@
 
 namespace {
 
-using test::ArchivioGenerazione;
+using test::ArchivioDitta;
 using test::Fattura;
 using test::Sessione;
 
 class Analisi : public ::testing::Test {
 protected:
-    ArchivioGenerazione archivio;
+    ArchivioDitta archivio;
 
     // The preview of one analysis in a fresh window.
     struct Esito {

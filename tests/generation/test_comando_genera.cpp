@@ -8,7 +8,7 @@
 
 namespace {
 
-using test::ArchivioGenerazione;
+using test::ArchivioDitta;
 using test::Fattura;
 
 struct Esito {
@@ -18,7 +18,7 @@ struct Esito {
 
 class ComandoGenera : public ::testing::Test {
 protected:
-    ArchivioGenerazione archivio;
+    ArchivioDitta archivio;
 
     // Runs the command on the installation; the test's own attachment is
     // closed first, since an embedded database opens in one process only.

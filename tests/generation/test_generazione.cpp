@@ -21,7 +21,7 @@
 
 namespace {
 
-using test::ArchivioGenerazione;
+using test::ArchivioDitta;
 using test::Fattura;
 using test::Sessione;
 
@@ -38,7 +38,7 @@ public:
 
 class Generazione : public ::testing::Test {
 protected:
-    ArchivioGenerazione archivio;
+    ArchivioDitta archivio;
 
     // "Analizza fatture" then "Genera scad." in one window, the question
     // answered as given.
@@ -249,7 +249,7 @@ TEST_F(Generazione, ChargesTickedAreAssignedOnlyWhereForeseenAndMissing) {
 // charges: the first four keep no installment, no charge and their totals.
 TEST_F(Generazione, AFailureOnTheFifthInvoiceLeavesTheFirstFourUntouched) {
     // What is done before the run; it lasts as long as the object it returns.
-    using Prima = std::function<std::shared_ptr<void>(ArchivioGenerazione &, int quinta)>;
+    using Prima = std::function<std::shared_ptr<void>(ArchivioDitta &, int quinta)>;
     struct Modo {
         const char *nome;
         std::function<void(Fattura &)> prepara; // the fifth invoice
@@ -278,14 +278,14 @@ TEST_F(Generazione, AFailureOnTheFifthInvoiceLeavesTheFirstFourUntouched) {
          {}, MessaggiRegistrati::Tipo::Avviso,
          QStringLiteral("Generazione scadenze fallita per il documento ") + documento + QStringLiteral(":\r\n")},
         {"spese", {},
-         [](ArchivioGenerazione &a, int quinta) -> std::shared_ptr<void> {
+         [](ArchivioDitta &a, int quinta) -> std::shared_ptr<void> {
              return std::make_shared<Blocco>(a.ditta(), quinta);
          },
          MessaggiRegistrati::Tipo::Errore,
          QStringLiteral("Errore interno durante l'assegnazione delle spese bancarie al documento ") + documento +
              QStringLiteral(":\r\n")},
         {"inserimento", {},
-         [](ArchivioGenerazione &a, int) -> std::shared_ptr<void> {
+         [](ArchivioDitta &a, int) -> std::shared_ptr<void> {
              a.ditta().executeImmediate(
                  QStringLiteral("ALTER TABLE SCADCLI ADD CONSTRAINT PROVA_NUMERO CHECK (NUMERODOCUMENTO <> '5')"));
              return {};
@@ -296,7 +296,7 @@ TEST_F(Generazione, AFailureOnTheFifthInvoiceLeavesTheFirstFourUntouched) {
     };
     for (const Modo &m : modi) {
         SCOPED_TRACE(m.nome);
-        ArchivioGenerazione a;
+        ArchivioDitta a;
         std::vector<int> id;
         std::vector<QStringList> prima;
         for (int n = 1; n <= 5; ++n) {

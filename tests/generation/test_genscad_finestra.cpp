@@ -28,7 +28,7 @@
 
 namespace {
 
-using test::ArchivioGenerazione;
+using test::ArchivioDitta;
 using test::Fattura;
 using test::Sessione;
 
@@ -60,7 +60,7 @@ protected:
         return f.ModelloAnteprima->index(riga, 0).data(Qt::BackgroundRole);
     }
 
-    ArchivioGenerazione archivio;
+    ArchivioDitta archivio;
 };
 
 TEST_F(FinestraGenScad, ExportsOpenBothKindsWithTitleLinesAndStoredPlacement) {

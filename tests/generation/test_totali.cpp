@@ -16,13 +16,13 @@
 
 namespace {
 
-using test::ArchivioGenerazione;
+using test::ArchivioDitta;
 using test::Fattura;
 using test::Sessione;
 
 class Totali : public ::testing::Test {
 protected:
-    ArchivioGenerazione archivio;
+    ArchivioDitta archivio;
 
     // The columns the recomputation writes, as text.
     QString colonna(int id, const char *nome) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// An installation for the generation tests: a users database with users 1
-// and 2 of company "ROSSI SRL", their parameters, and a company database
-// from the project's schema (copied from a model, so each test gets a fresh
-// one quickly) with a small set of master data:
+// An installation for the tests of the module's windows and runs: a users
+// database with users 1 and 2 of company "ROSSI SRL", their parameters, and
+// a company database from the project's schema (copied from a model, so
+// each test gets a fresh one quickly) with a small set of master data:
 //
 // - VAT codes 22 (22%), 10 (10%), 4 (4%), 81 ("Esente art. 10, c. 1", 0%)
 //   and 50..55 (rates 1% to 6%, for the invoices with too many codes);
@@ -66,12 +66,12 @@ struct Fattura {
     std::vector<std::pair<int, QString>> righe{{22, QStringLiteral("1000.00")}};
 };
 
-class ArchivioGenerazione {
+class ArchivioDitta {
 public:
-    ArchivioGenerazione();
-    ~ArchivioGenerazione();
-    ArchivioGenerazione(const ArchivioGenerazione &) = delete;
-    ArchivioGenerazione &operator=(const ArchivioGenerazione &) = delete;
+    ArchivioDitta();
+    ~ArchivioDitta();
+    ArchivioDitta(const ArchivioDitta &) = delete;
+    ArchivioDitta &operator=(const ArchivioDitta &) = delete;
 
     const QString &cartella() const { return cartella_; }
     QString percorsoDitta() const { return cartella_ + QStringLiteral("/archivio.fdb"); }

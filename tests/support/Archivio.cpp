@@ -149,7 +149,7 @@ void datiDitta(db::Connection &c) {
 
 } // namespace
 
-ArchivioGenerazione::ArchivioGenerazione() : dir_(QDir::tempPath() + QStringLiteral("/quiral-gen-XXXXXX")) {
+ArchivioDitta::ArchivioDitta() : dir_(QDir::tempPath() + QStringLiteral("/quiral-ditta-XXXXXX")) {
     if (!dir_.isValid()) throw std::runtime_error("cartella temporanea non creata");
     cartella_ = dir_.path();
     QDir().mkpath(cartella_ + QStringLiteral("/user"));
@@ -163,20 +163,20 @@ ArchivioGenerazione::ArchivioGenerazione() : dir_(QDir::tempPath() + QStringLite
     datiDitta(ditta_);
 }
 
-ArchivioGenerazione::~ArchivioGenerazione() = default;
+ArchivioDitta::~ArchivioDitta() = default;
 
-db::Connection &ArchivioGenerazione::ditta() {
+db::Connection &ArchivioDitta::ditta() {
     if (!ditta_.connected()) ditta_.attach(percorsoDitta(), utenteSysdba(), passwordSysdba());
     return ditta_;
 }
 
-void ArchivioGenerazione::chiudi() {
+void ArchivioDitta::chiudi() {
     if (ditta_.connected()) ditta_.detach();
 }
 
-int ArchivioGenerazione::fattura(const Fattura &f) { return fatture({f}).front(); }
+int ArchivioDitta::fattura(const Fattura &f) { return fatture({f}).front(); }
 
-std::vector<int> ArchivioGenerazione::fatture(const std::vector<Fattura> &elenco) {
+std::vector<int> ArchivioDitta::fatture(const std::vector<Fattura> &elenco) {
     std::vector<int> id;
     db::Transaction tr(ditta());
     tr.start();
@@ -187,7 +187,7 @@ std::vector<int> ArchivioGenerazione::fatture(const std::vector<Fattura> &elenco
     return id;
 }
 
-int ArchivioGenerazione::inserisciFattura(db::Transaction &tr, const Fattura &f) {
+int ArchivioDitta::inserisciFattura(db::Transaction &tr, const Fattura &f) {
     const int id = prossimoId_++;
     inserisci(ditta(), tr, f.carico ? QStringLiteral("FATTURECAR") : QStringLiteral("FATTURE"),
               {{QStringLiteral("ID"), id},
@@ -220,7 +220,7 @@ int ArchivioGenerazione::inserisciFattura(db::Transaction &tr, const Fattura &f)
     return id;
 }
 
-void ArchivioGenerazione::scadenza(bool fornitori, const QDate &data, const QString &numero, const QString &linea,
+void ArchivioDitta::scadenza(bool fornitori, const QDate &data, const QString &numero, const QString &linea,
                                    const QString &persona) {
     const QString tabella = fornitori ? QStringLiteral("SCADFOR") : QStringLiteral("SCADCLI");
     const QString generatore = fornitori ? QStringLiteral("CODICEINTERNOSCADFORCOUNTER") : QStringLiteral("CODICEINTERNOSCADCLICOUNTER");
@@ -230,15 +230,15 @@ void ArchivioGenerazione::scadenza(bool fornitori, const QDate &data, const QStr
            {data, numero, linea, persona});
 }
 
-int ArchivioGenerazione::esegui(const QString &sql, const QVariantList &parametri) {
+int ArchivioDitta::esegui(const QString &sql, const QVariantList &parametri) {
     return test::esegui(ditta(), sql, parametri);
 }
 
-QVariant ArchivioGenerazione::valore(const QString &sql, const QVariantList &parametri) {
+QVariant ArchivioDitta::valore(const QString &sql, const QVariantList &parametri) {
     return valoreSingolo(ditta(), sql, parametri);
 }
 
-QString ArchivioGenerazione::testo(const QString &sql, const QVariantList &parametri) {
+QString ArchivioDitta::testo(const QString &sql, const QVariantList &parametri) {
     db::Transaction tr(ditta());
     db::Statement q(ditta(), tr);
     q.prepare(sql, false);
@@ -250,7 +250,7 @@ QString ArchivioGenerazione::testo(const QString &sql, const QVariantList &param
     return q.testo(0);
 }
 
-QStringList ArchivioGenerazione::riga(const QString &tabella, int id) {
+QStringList ArchivioDitta::riga(const QString &tabella, int id) {
     db::Transaction tr(ditta());
     db::Statement q(ditta(), tr);
     q.prepare(QStringLiteral("SELECT * FROM %1 WHERE ID=?").arg(tabella), false);
