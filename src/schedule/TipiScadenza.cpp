@@ -2,6 +2,10 @@
 
 #include "DMQuiralF.h"
 #include "Errore.h"
+#include "TabX.h"
+
+#include <Statement.h>
+#include <Transaction.h>
 
 #include <array>
 
@@ -42,6 +46,20 @@ bool CheckLockScadenza(TDataModuleQuiralF &dm, int tipo, const QString &codiceIn
         return dm.CheckLockScadForO(codiceInterno, blocca);
     }
     return false;
+}
+
+std::vector<TipoPagamento> TipiPagamento(TDataModuleQuiralF &dm) {
+    std::vector<TipoPagamento> tipi;
+    db::Connection &c = dm.TabX().IBDatabase1;
+    db::Transaction tr(c, db::kMascheraLettura);
+    tr.start();
+    db::Statement q(c, tr);
+    q.prepare(QStringLiteral("SELECT CODICE, DESCRIZIONE FROM TIPIPAG ORDER BY DESCRIZIONE"));
+    q.execute();
+    while (q.fetch()) tipi.push_back({q.intero(0), q.testo(1)});
+    q.close();
+    tr.commit();
+    return tipi;
 }
 
 } // namespace scadenze

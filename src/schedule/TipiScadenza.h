@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 class TDataModuleQuiralF;
 
 namespace scadenze {
@@ -45,5 +47,13 @@ using RigaScadenza = QHash<QString, QVariant>;
 // on an installment: CheckLockScadCli, CheckLockScadFor, CheckLockScadCliO
 // or CheckLockScadForO of the data module.
 bool CheckLockScadenza(TDataModuleQuiralF &dm, int tipo, const QString &codiceInterno, bool blocca);
+
+// The payment types (TIPIPAG) ordered by DESCRIZIONE, as the editor's list
+// and the consultation frame show them.
+struct TipoPagamento {
+    int codice = 0;
+    QString descrizione;
+};
+std::vector<TipoPagamento> TipiPagamento(TDataModuleQuiralF &dm);
 
 } // namespace scadenze
