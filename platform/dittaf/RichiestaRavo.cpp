@@ -1,6 +1,6 @@
 #include "RichiestaRavo.h"
 
-#include "Catalogo.h"
+#include <Utilita.h>
 
 #include <QXmlStreamReader>
 
@@ -100,13 +100,13 @@ std::optional<RichiestaRavo> LeggiRichiesta(const QByteArray &testo, QString &er
 }
 
 bool VerificaRichiesta(db::Connection &ditta, RichiestaRavo &r, QString &errore) {
-    const QString tabella = griglia::TabellaCatalogo(ditta, r.tabella);
+    const QString tabella = db::nomeTabella(ditta, r.tabella);
     if (tabella.isEmpty()) {
         errore = QStringLiteral("Attenzione: la tabella \"%1\" non esiste nell'archivio").arg(r.tabella);
         return false;
     }
     r.tabella = tabella;
-    const QStringList colonne = griglia::ColonneTabella(ditta, tabella);
+    const QStringList colonne = db::colonneTabella(ditta, tabella);
     auto verifica = [&](QString &nome) {
         for (const QString &c : colonne) {
             if (c.compare(nome, Qt::CaseInsensitive) == 0) {

@@ -33,6 +33,24 @@ qint64 contaInTransazionePropria(Connection &connessione, const QString &sql, co
     return n;
 }
 
+// The catalogue look-ups by a user's name read in a transaction of their own
+// that writes nothing.
+constexpr std::uint32_t kMascheraCatalogo = bitTpb(OpzioneTpb::Read) | bitTpb(OpzioneTpb::Concurrency);
+
+QString nomeCatalogo(const QString &nome) { return nome.trimmed().toUpper(); }
+
+// The first column of every row, with the values bound in order.
+QStringList primaColonna(Connection &connessione, const QString &sql, const QVariantList &valori) {
+    Transaction tr(connessione, kMascheraCatalogo);
+    Statement q(connessione, tr, sql);
+    for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);
+    q.execute();
+    QStringList righe;
+    while (q.fetch()) righe << q.testo(0);
+    tr.commit();
+    return righe;
+}
+
 QString testoConteggio(const QString &interrogazione) {
     return QStringLiteral("SELECT\n  COUNT(*) AS TOT\nFROM\n  (\n") + interrogazione + QStringLiteral("\n  )");
 }
@@ -73,6 +91,58 @@ bool esisteGeneratore(Connection &connessione, const QString &generatore) {
                connessione,
                QStringLiteral("SELECT\n  COUNT(*) AS TOT\nFROM\n  RDB$GENERATORS\nWHERE\n  RDB$GENERATOR_NAME=") + kNome,
                {generatore}) > 0;
+}
+
+QString nomeTabella(Connection &connessione, const QString &nome) {
+    const QString cercato = nomeCatalogo(nome);
+    if (cercato.isEmpty()) return {};
+    return nomiTabelle(connessione, {cercato}).value(0);
+}
+
+QStringList nomiTabelle(Connection &connessione, const QStringList &nomi) {
+    if (nomi.isEmpty()) return {};
+    QStringList segnaposti;
+    QVariantList cercati;
+    for (const QString &nome : nomi) {
+        segnaposti << QStringLiteral("?");
+        cercati << nomeCatalogo(nome);
+    }
+    return primaColonna(connessione,
+                        QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS\n"
+                                       "WHERE (TRIM(RDB$RELATION_NAME) IN (%1)) AND (COALESCE(RDB$SYSTEM_FLAG,0)=0)")
+                            .arg(segnaposti.join(QStringLiteral(", "))),
+                        cercati);
+}
+
+QStringList colonneTabella(Connection &connessione, const QString &tabella) {
+    return primaColonna(connessione,
+                        QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS\n"
+                                       "WHERE (TRIM(RDB$RELATION_NAME)=?)\n"
+                                       "ORDER BY RDB$FIELD_POSITION"),
+                        {nomeCatalogo(tabella)});
+}
+
+QStringList chiavePrimaria(Connection &connessione, const QString &tabella) {
+    return primaColonna(
+        connessione,
+        QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C\n"
+                       "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME=C.RDB$INDEX_NAME\n"
+                       "WHERE (TRIM(C.RDB$RELATION_NAME)=?) AND (C.RDB$CONSTRAINT_TYPE='PRIMARY KEY')\n"
+                       "ORDER BY S.RDB$FIELD_POSITION"),
+        {nomeCatalogo(tabella)});
+}
+
+int lunghezzaColonna(Connection &connessione, const QString &tabella, const QString &colonna) {
+    Transaction tr(connessione, kMascheraCatalogo);
+    Statement q(connessione, tr,
+                QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R\n"
+                               "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=R.RDB$FIELD_SOURCE\n"
+                               "WHERE (TRIM(R.RDB$RELATION_NAME)=?) AND (TRIM(R.RDB$FIELD_NAME)=?)"));
+    q.set(0, nomeCatalogo(tabella)).set(1, nomeCatalogo(colonna)).execute();
+    const int n = q.fetch() ? q.intero(0) : 0;
+    q.close();
+    tr.commit();
+    return n;
 }
 
 qint64 contaRighe(Connection &connessione, Transaction &transazione, const QStringList &righe,

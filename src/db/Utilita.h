@@ -27,6 +27,23 @@ bool esisteColonna(Connection &connessione, const QString &tabella, const QStrin
 // True when the generator exists.
 bool esisteGeneratore(Connection &connessione, const QString &generatore);
 
+// Look-ups by a name as the user or a request writes it: trimmed and upper
+// case before the comparison. Each runs in a read-only transaction of its
+// own.
+//
+// The table or view as the catalogue names it, or an empty text when no
+// user relation has that name. System relations do not count.
+QString nomeTabella(Connection &connessione, const QString &nome);
+// The same for several names in one look at the catalogue: the ones that
+// are user relations, as the catalogue names them, in no given order.
+QStringList nomiTabelle(Connection &connessione, const QStringList &nomi);
+// The columns of a relation in their order; empty when it does not exist.
+QStringList colonneTabella(Connection &connessione, const QString &tabella);
+// The columns of the relation's primary key in key order; empty when none.
+QStringList chiavePrimaria(Connection &connessione, const QString &tabella);
+// Declared length in characters of a text column, 0 when unknown.
+int lunghezzaColonna(Connection &connessione, const QString &tabella, const QString &colonna);
+
 // Rows returned by a query written one clause per line, counted by the
 // server: SELECT COUNT(*) FROM (the lines). ":" is plain text in the lines;
 // "?" marks the parameters, bound in order from 'parametri'.

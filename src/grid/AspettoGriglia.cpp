@@ -6,6 +6,7 @@
 #include <DbError.h>
 #include <Statement.h>
 #include <Transaction.h>
+#include <Utilita.h>
 
 namespace griglia {
 
@@ -64,17 +65,8 @@ ArchivioAspetto::ArchivioAspetto(db::Connection &connessione, TabelleGriglia tab
 void ArchivioAspetto::verificaTabelle() {
     if (verificate_) return;
     // One look at the catalogue for the three names.
-    db::Transaction tr(connessione_, db::bitTpb(db::OpzioneTpb::Read) | db::bitTpb(db::OpzioneTpb::Concurrency));
-    db::Statement q(connessione_, tr,
-                    QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS\n"
-                                   "WHERE (TRIM(RDB$RELATION_NAME) IN (?, ?, ?)) AND (COALESCE(RDB$SYSTEM_FLAG,0)=0)"));
-    q.set(0, tabelle_.aspetto.trimmed().toUpper())
-        .set(1, tabelle_.posizioni.trimmed().toUpper())
-        .set(2, tabelle_.impostazioni.trimmed().toUpper())
-        .execute();
-    QStringList trovate;
-    while (q.fetch()) trovate << q.testo(0);
-    tr.commit();
+    const QStringList trovate =
+        db::nomiTabelle(connessione_, {tabelle_.aspetto, tabelle_.posizioni, tabelle_.impostazioni});
     for (QString *nome : {&tabelle_.aspetto, &tabelle_.posizioni, &tabelle_.impostazioni}) {
         const QString cercata = nome->trimmed().toUpper();
         if (!trovate.contains(cercata))
@@ -95,7 +87,7 @@ int ArchivioAspetto::lunghezza(const QString &colonna) {
                                                            : &lunghezzaOrigine_;
     if (*cache < 0) {
         verificaTabelle();
-        *cache = LunghezzaColonna(connessione_, tabelle_.aspetto, colonna);
+        *cache = db::lunghezzaColonna(connessione_, tabelle_.aspetto, colonna);
     }
     return *cache;
 }

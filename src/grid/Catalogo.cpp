@@ -108,60 +108,6 @@ std::vector<CampoDescritto> DescriviIstruzione(db::Connection &connessione, db::
     return campi;
 }
 
-QString TabellaCatalogo(db::Connection &connessione, const QString &nome) {
-    const QString cercato = nome.trimmed().toUpper();
-    if (cercato.isEmpty()) return {};
-    db::Transaction tr(connessione, db::bitTpb(db::OpzioneTpb::Read) | db::bitTpb(db::OpzioneTpb::Concurrency));
-    db::Statement q(connessione, tr,
-                    QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS\n"
-                                   "WHERE (TRIM(RDB$RELATION_NAME)=?) AND (COALESCE(RDB$SYSTEM_FLAG,0)=0)"));
-    q.set(0, cercato).execute();
-    const QString trovato = q.fetch() ? q.testo(0) : QString();
-    q.close();
-    tr.commit();
-    return trovato;
-}
-
-QStringList ColonneTabella(db::Connection &connessione, const QString &tabella) {
-    db::Transaction tr(connessione, db::bitTpb(db::OpzioneTpb::Read) | db::bitTpb(db::OpzioneTpb::Concurrency));
-    db::Statement q(connessione, tr,
-                    QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS\n"
-                                   "WHERE (TRIM(RDB$RELATION_NAME)=?)\n"
-                                   "ORDER BY RDB$FIELD_POSITION"));
-    q.set(0, tabella.trimmed().toUpper()).execute();
-    QStringList colonne;
-    while (q.fetch()) colonne << q.testo(0);
-    tr.commit();
-    return colonne;
-}
-
-QStringList ChiavePrimaria(db::Connection &connessione, const QString &tabella) {
-    db::Transaction tr(connessione, db::bitTpb(db::OpzioneTpb::Read) | db::bitTpb(db::OpzioneTpb::Concurrency));
-    db::Statement q(connessione, tr,
-                    QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C\n"
-                                   "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME=C.RDB$INDEX_NAME\n"
-                                   "WHERE (TRIM(C.RDB$RELATION_NAME)=?) AND (C.RDB$CONSTRAINT_TYPE='PRIMARY KEY')\n"
-                                   "ORDER BY S.RDB$FIELD_POSITION"));
-    q.set(0, tabella.trimmed().toUpper()).execute();
-    QStringList colonne;
-    while (q.fetch()) colonne << q.testo(0);
-    tr.commit();
-    return colonne;
-}
-
-int LunghezzaColonna(db::Connection &connessione, const QString &tabella, const QString &colonna) {
-    db::Transaction tr(connessione, db::bitTpb(db::OpzioneTpb::Read) | db::bitTpb(db::OpzioneTpb::Concurrency));
-    db::Statement q(connessione, tr,
-                    QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R\n"
-                                   "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=R.RDB$FIELD_SOURCE\n"
-                                   "WHERE (TRIM(R.RDB$RELATION_NAME)=?) AND (TRIM(R.RDB$FIELD_NAME)=?)"));
-    q.set(0, tabella.trimmed().toUpper()).set(1, colonna.trimmed().toUpper()).execute();
-    const int n = q.fetch() ? q.intero(0) : 0;
-    q.close();
-    tr.commit();
-    return n;
-}
-
 QString Identificatore(const QString &nome) {
     static const QRegularExpression semplice(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
     if (semplice.match(nome).hasMatch()) return nome;

@@ -9,9 +9,10 @@ class Connection;
 class Transaction;
 } // namespace db
 
-// What the database itself says about its tables and about a statement.
-// Every name that ends up in SQL text is checked here first: table names
-// against RDB$RELATIONS, column names against RDB$RELATION_FIELDS.
+// What the server says about a statement's result columns, and how a name
+// is written in SQL text. The look-ups of tables, columns and keys in the
+// catalogue are the database layer's (Utilita.h): every name that ends up
+// in SQL text is checked there first.
 namespace griglia {
 
 // The kind of a field as the grid treats it in searches and display.
@@ -37,17 +38,6 @@ struct CampoDescritto {
 // accepted. Throws db::DbError when the text does not prepare.
 std::vector<CampoDescritto> DescriviIstruzione(db::Connection &connessione, db::Transaction &transazione,
                                                const QString &sql);
-
-// The table or view as the catalogue names it (upper case, trimmed), or an
-// empty text when no user relation has that name. System relations do not
-// count.
-QString TabellaCatalogo(db::Connection &connessione, const QString &nome);
-// The columns of a relation in their order; empty when it does not exist.
-QStringList ColonneTabella(db::Connection &connessione, const QString &tabella);
-// The columns of the relation's primary key in key order; empty when none.
-QStringList ChiavePrimaria(db::Connection &connessione, const QString &tabella);
-// Declared length in characters of a text column, 0 when unknown.
-int LunghezzaColonna(db::Connection &connessione, const QString &tabella, const QString &colonna);
 
 // A name as it must be written in SQL: plain upper-case names as they are,
 // anything else between double quotes.

@@ -11,6 +11,7 @@
 
 #include <Connection.h>
 #include <DbError.h>
+#include <Utilita.h>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -234,8 +235,8 @@ QStringList TRavoGrid::ordineGriglia(const QStringList &base, const QVariantList
         try {
             if (tabellaChiave_ != NomeTabella) {
                 tabellaChiave_ = NomeTabella;
-                const QString tabella = griglia::TabellaCatalogo(query_->connessione(), NomeTabella);
-                chiavePrimaria_ = tabella.isEmpty() ? QStringList() : griglia::ChiavePrimaria(query_->connessione(), tabella);
+                const QString tabella = db::nomeTabella(query_->connessione(), NomeTabella);
+                chiavePrimaria_ = tabella.isEmpty() ? QStringList() : db::chiavePrimaria(query_->connessione(), tabella);
             }
         } catch (const db::DbError &) {
             chiavePrimaria_.clear();

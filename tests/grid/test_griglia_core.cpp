@@ -199,15 +199,9 @@ protected:
     }
 };
 
-TEST_F(GrigliaDb, CatalogueNamesTablesKeysAndOrigins) {
-    EXPECT_EQ(TabellaCatalogo(ditta(), QStringLiteral("scadcli ")), QStringLiteral("SCADCLI"));
-    EXPECT_EQ(TabellaCatalogo(ditta(), QStringLiteral("SCADCLI; DROP TABLE SCADCLI")), QString());
-    EXPECT_EQ(TabellaCatalogo(ditta(), QStringLiteral("RDB$RELATIONS")), QString()) << "system tables are not the company's";
-    EXPECT_EQ(ChiavePrimaria(ditta(), QStringLiteral("STOASP1")),
-              (QStringList{"CODICEPROGETTO", "CODICESITUAZIONE", "CODICEUTENTE", "POSIZIONE"}));
-    EXPECT_TRUE(ColonneTabella(ditta(), QStringLiteral("CLIENTI")).contains(QStringLiteral("RAGSOC")));
-    EXPECT_EQ(LunghezzaColonna(ditta(), QStringLiteral("STOASP1"), QStringLiteral("NOMECAMPO")), 64);
-
+// The tables, columns and keys the grid looks up are the database layer's
+// (test_utilita); here the server's description of a statement.
+TEST_F(GrigliaDb, StatementColumnsAndTheirOrigins) {
     db::Transaction tr(ditta());
     const auto campi = DescriviIstruzione(
         ditta(), tr, QStringLiteral("SELECT AA.CODICE, AA.RAGSOC AS NOME, 1+1 AS X, S.DATASCADENZA FROM CLIENTI AA, SCADCLI S WHERE AA.CODICE=:C"));

@@ -68,6 +68,35 @@ TEST_F(Utilita, CatalogueLookUps) {
     EXPECT_FALSE(db::esisteTabella(ditta(), tr, QStringLiteral("EDITASCAX")));
 }
 
+// Names as a user writes them: trimmed, any case, and never SQL. Several
+// names are looked up at once, and system relations are not the company's.
+TEST_F(Utilita, CatalogueNamesTablesColumnsAndKeys) {
+    EXPECT_EQ(db::nomeTabella(ditta(), QStringLiteral("scadcli ")), QStringLiteral("SCADCLI"));
+    EXPECT_EQ(db::nomeTabella(ditta(), QStringLiteral("SCADCLI; DROP TABLE SCADCLI")), QString());
+    EXPECT_EQ(db::nomeTabella(ditta(), QStringLiteral("RDB$RELATIONS")), QString()) << "system tables are not the company's";
+    EXPECT_EQ(db::chiavePrimaria(ditta(), QStringLiteral("STOASP1")),
+              (QStringList{"CODICEPROGETTO", "CODICESITUAZIONE", "CODICEUTENTE", "POSIZIONE"}));
+    EXPECT_TRUE(db::colonneTabella(ditta(), QStringLiteral("CLIENTI")).contains(QStringLiteral("RAGSOC")));
+    EXPECT_EQ(db::lunghezzaColonna(ditta(), QStringLiteral("STOASP1"), QStringLiteral("NOMECAMPO")), 64);
+
+    QStringList trovate = db::nomiTabelle(
+        ditta(), {QStringLiteral(" stoasp1"), QStringLiteral("NESSUNA"), QStringLiteral("RDB$RELATIONS"),
+                  QStringLiteral("SetGrid"), QStringLiteral("X' OR '1'='1")});
+    trovate.sort();
+    EXPECT_EQ(trovate, (QStringList{"SETGRID", "STOASP1"}));
+
+    // Columns in the table's order, the key's in the key's own order;
+    // nothing for a relation that is not there.
+    esegui(ditta(), QStringLiteral("CREATE TABLE PROVACHIAVE (A INTEGER NOT NULL, B VARCHAR(7), C INTEGER NOT NULL, "
+                                   "CONSTRAINT PROVACHIAVE_PK PRIMARY KEY (C, A))"));
+    EXPECT_EQ(db::colonneTabella(ditta(), QStringLiteral("provachiave")), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(db::chiavePrimaria(ditta(), QStringLiteral("provachiave")), (QStringList{"C", "A"}));
+    EXPECT_EQ(db::lunghezzaColonna(ditta(), QStringLiteral("provachiave"), QStringLiteral("b")), 7);
+    EXPECT_EQ(db::colonneTabella(ditta(), QStringLiteral("NESSUNA")), QStringList());
+    EXPECT_EQ(db::chiavePrimaria(ditta(), QStringLiteral("NESSUNA")), QStringList());
+    EXPECT_EQ(db::lunghezzaColonna(ditta(), QStringLiteral("STOASP1"), QStringLiteral("NESSUNA")), 0);
+}
+
 // The count of a statement's lines is made by the server, with the values
 // as parameters; ":" inside the lines is plain text.
 TEST_F(Utilita, RowCountOfStatementLines) {
