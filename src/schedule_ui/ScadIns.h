@@ -1,10 +1,21 @@
 #pragma once
 
+#include "ScadInsDati.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
 class TDataModuleQuiralF;
+class TEditData;
 
 // "Inserimento nuova scadenza": the references of a new installment (the
 // document it belongs to, by attaching an existing one or typed by hand,
@@ -25,7 +36,51 @@ public:
     int NumeroRata() const;
     QString CodiceFornitore() const; // supplier kinds; empty for the customer kinds
 
+    QPushButton *ButtonAgganciaDocumento; // "Aggancia &documento"
+    QPushButton *ButtonRimuoviDocumento;  // "X", shown only while a document is attached
+    QPushButton *ButtonDataDocumento;
+    TEditData *EditDataDocumento;
+    QPushButton *ButtonNumeroDocumento;
+    QLineEdit *EditNumeroDocumento;
+    QPushButton *ButtonLineaDocumento;
+    QComboBox *ComboLineaDocumento;
+    QLabel *LabelIdDocumento;
+    QLineEdit *EditIdDocumento; // read-only
+    QPushButton *ButtonNumeroRata;
+    QLineEdit *EditNumeroRata;
+    QWidget *PanelFornitore;         // hidden for the customer kinds
+    QPushButton *ButtonFornitore;    // "Cod. &Fornitore": the supplier search
+    QLineEdit *EditCodiceFornitore;
+    QPlainTextEdit *MemoRagSocFornitore; // read-only
+    QTimer *TimerFornitore;              // decodes the typed code 200 ms after the last change
+    QPushButton *ButtonOk;
+    QPushButton *ButtonCancel;
+
+public slots:
+    void ButtonAgganciaDocumentoClick();
+    void ButtonRimuoviDocumentoClick();
+    void ButtonFornitoreClick();
+    void EditCodiceFornitoreChange();
+    void TimerFornitoreTimer();
+    void ButtonOkClick();
+    void ButtonCancelClick();
+    void ButtonDataDocumentoClick();
+    void ButtonNumeroDocumentoClick();
+    void ButtonLineaDocumentoClick();
+    void ButtonNumeroRataClick();
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
 private:
+    QString cercaDocumento();
+    void mostraDocumento(const DocumentoScadIns &documento, int rata);
+    void campiDocumentoModificabili(bool modificabili);
+    void mostraFornitore();
+
     TDataModuleQuiralF &dm_;
     int tipo_;
+    TScadInsDati dati_;
+    std::optional<DocumentoScadIns> documento_; // the attached document
+    bool centrata_ = false;
 };
