@@ -6,9 +6,15 @@
 #include "DMQuiralF.h"
 #include "Errore.h"
 #include "ScadInsDati.h"
+#include "StampaQt.h"
 #include "TipiScadenza.h"
 
 #include <gtest/gtest.h>
+
+inline void PrintTo(CampoScadIns c, std::ostream *os) {
+    const char *nomi[] = {"Nessuno", "DataDocumento", "NumeroDocumento", "NumeroRata"};
+    *os << nomi[static_cast<int>(c)];
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "Archivio.h"
 #include "DMQuiralF.h"
 #include "EditData.h"
+#include "StampaQt.h"
 #include "TipiScadenza.h"
 #include "schedule_ui/ScadIns.h"
 
