@@ -8,6 +8,7 @@
 #include "Funzioni.h"
 #include "Messaggi.h"
 #include "ModuloHost.h"
+#include "Resoconto.h"
 #include "TabX.h"
 
 #include <Connection.h>
@@ -24,16 +25,6 @@
 #include <vector>
 
 namespace {
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void riga(const char *cosa, const std::vector<double> &tempi) {
-    std::printf("%-52s mediana %9.1f ms  (min %.1f, max %.1f, %zu prove)\n", cosa, mediana(tempi),
-                *std::min_element(tempi.begin(), tempi.end()), *std::max_element(tempi.begin(), tempi.end()), tempi.size());
-}
 
 QWidget *finestraVisibile(const QString &inizioTitolo) {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -82,9 +73,9 @@ int main(int argc, char **argv) {
         }
         schemaGrezzo.push_back(t.nsecsElapsed() / 1e6);
     }
-    riga("crea-archivio --demo", creaDemo);
-    riga("crea-archivio (senza dati)", creaVuota);
-    riga("grezzo: due database creati dallo schema", schemaGrezzo);
+    bench::riga("crea-archivio --demo", creaDemo);
+    bench::riga("crea-archivio (senza dati)", creaVuota);
+    bench::riga("grezzo: due database creati dallo schema", schemaGrezzo);
 
     // One export call on the demo installation, from the call to the shown
     // window, through the host's loader.
@@ -121,7 +112,7 @@ int main(int argc, char **argv) {
         }
         if (i > 0) grezzo.push_back(t.nsecsElapsed() / 1e6);
     }
-    riga("ShowPersonalFormX: chiamata -> finestra mostrata", apertura);
-    riga("grezzo: connessione all'archivio + una lettura", grezzo);
+    bench::riga("ShowPersonalFormX: chiamata -> finestra mostrata", apertura);
+    bench::riga("grezzo: connessione all'archivio + una lettura", grezzo);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "Messaggi.h"
+#include "Resoconto.h"
 #include "TabX.h"
 
 #include <Statement.h>
@@ -22,11 +23,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <set>
-#include <string>
 
 namespace {
 
@@ -114,36 +113,14 @@ void BM_CalcolaScadenze(benchmark::State &state) {
     state.counters["rate/chiamata"] = static_cast<double>(rate) / static_cast<double>(giro ? giro : 1);
 }
 
-// The raw database doing the decoding's work: its own short read
-// transaction, the same SELECT prepared, the code bound, one row fetched,
-// then released.
-void BM_LetturaPagamentoGrezza(benchmark::State &state) {
+// The raw database doing the decoding's work: its own short transaction
+// with the options of the mask, the same SELECT prepared, the code bound,
+// one row fetched, then released.
+void BM_LetturaPagamento(benchmark::State &state, std::uint32_t maschera) {
     db::Connection &c = ambiente().sessione->IBDatabase1;
     int64_t giro = 0;
     for (auto _ : state) {
-        db::Transaction t(c, db::kMascheraLettura);
-        t.start();
-        {
-            db::Statement q(c, t);
-            q.prepare(QStringLiteral("SELECT\n  *\nFROM\n  PAGAMENT\nWHERE\n  CODICE=?"), false);
-            q.set(0, codiceDelGiro(giro++));
-            q.execute();
-            const bool trovato = q.fetch();
-            benchmark::DoNotOptimize(trovato);
-            q.close();
-        }
-        t.commit();
-    }
-    state.counters["chiamate/s"] = benchmark::Counter(static_cast<double>(giro), benchmark::Counter::kIsRate);
-}
-
-// For reference: the same read in a transaction with the server's default
-// options, which writes to disk when it ends.
-void BM_LetturaPagamentoTransazionePredefinita(benchmark::State &state) {
-    db::Connection &c = ambiente().sessione->IBDatabase1;
-    int64_t giro = 0;
-    for (auto _ : state) {
-        db::Transaction t(c);
+        db::Transaction t(c, maschera);
         t.start();
         {
             db::Statement q(c, t);
@@ -182,52 +159,25 @@ void BM_LetturaPagamentoPreparataUnaVolta(benchmark::State &state) {
 // Most of a read is waiting on the database (the end of each transaction
 // is written to disk), so rates are per second of real time.
 BENCHMARK(BM_CalcolaScadenze)->UseRealTime();
-BENCHMARK(BM_LetturaPagamentoGrezza)->UseRealTime();
-BENCHMARK(BM_LetturaPagamentoTransazionePredefinita)->UseRealTime();
+// The raw read in a short read-only transaction; for reference, the same
+// read in a transaction with the server's default options, which writes to
+// disk when it ends.
+BENCHMARK_CAPTURE(BM_LetturaPagamento, Grezza, db::kMascheraLettura)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LetturaPagamento, TransazionePredefinita, 0u)->UseRealTime();
 BENCHMARK(BM_LetturaPagamentoPreparataUnaVolta)->UseRealTime();
-
-// Keeps the console output and remembers the time per call of each benchmark.
-class Raccoglitore : public benchmark::ConsoleReporter {
-public:
-    Raccoglitore() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the benchmark, otherwise its one run.
-        for (const Run &r : runs) {
-            const std::string &nome = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                tempi[nome] = r.GetAdjustedRealTime();
-                mediane.insert(nome);
-            } else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !mediane.count(nome)) {
-                tempi[nome] = r.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> tempi;
-    std::set<std::string> mediane;
-};
 
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    try {
-        ambiente();
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "Preparazione fallita: %s\n", e.what());
-        return 1;
-    }
-    Raccoglitore r;
-    benchmark::RunSpecifiedBenchmarks(&r);
-    benchmark::Shutdown();
+    bench::Raccoglitore r;
+    if (!bench::eseguiBenchmark(argc, argv, [] { ambiente(); }, r)) return 1;
 
-    const auto modulo = r.tempi.find("BM_CalcolaScadenze");
-    const auto grezza = r.tempi.find("BM_LetturaPagamentoGrezza");
-    if (modulo != r.tempi.end() && grezza != r.tempi.end() && grezza->second > 0) {
+    const auto *modulo = r.tempi("BM_CalcolaScadenze");
+    const auto *grezza = r.tempi("BM_LetturaPagamento/Grezza");
+    if (modulo && grezza) {
         std::printf("\nCalcolaScadenze: %.0f chiamate/s; lettura grezza dello stesso pagamento: %.0f chiamate/s\n",
-                    1e9 / modulo->second, 1e9 / grezza->second);
-        std::printf("Rapporto tempo CalcolaScadenze / lettura grezza: %.2f\n", modulo->second / grezza->second);
+                    1e9 / modulo->reale, 1e9 / grezza->reale);
+        std::printf("Rapporto tempo CalcolaScadenze / lettura grezza: %.2f\n", modulo->reale / grezza->reale);
     }
     return 0;
 }

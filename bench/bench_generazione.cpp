@@ -24,6 +24,7 @@
 #include "DMQuiralF.h"
 #include "GenScadDati.h"
 #include "Messaggi.h"
+#include "Resoconto.h"
 #include "TabX.h"
 
 #include <Statement.h>
@@ -72,11 +73,6 @@ template <typename F> Misura misura(F &&lavoro) {
     m.rssDopo = memoria("VmRSS:");
     m.picco = memoria("VmHWM:");
     return m;
-}
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void esegui(db::Connection &c, const QString &sql) {
@@ -223,11 +219,16 @@ void inserisciGrezzo(db::Connection &c, const std::vector<RigaScad> &righe) {
     t.commit();
 }
 
+std::vector<double> tempi(const std::vector<Misura> &misure) {
+    std::vector<double> ms;
+    for (const Misura &m : misure) ms.push_back(m.ms);
+    return ms;
+}
+
+// The median time and the memory of the last trial.
 void stampa(const char *cosa, const std::vector<Misura> &misure) {
-    std::vector<double> tempi;
-    for (const Misura &m : misure) tempi.push_back(m.ms);
     const Misura &u = misure.back();
-    std::printf("%-46s mediana %9.1f ms  RSS %6lld -> %6lld KiB, picco %6lld KiB (+%lld)\n", cosa, mediana(tempi),
+    std::printf("%-46s mediana %9.1f ms  RSS %6lld -> %6lld KiB, picco %6lld KiB (+%lld)\n", cosa, bench::mediana(tempi(misure)),
                 static_cast<long long>(u.rssPrima), static_cast<long long>(u.rssDopo), static_cast<long long>(u.picco),
                 static_cast<long long>(u.picco - u.rssPrima));
 }
@@ -294,19 +295,9 @@ int main(int argc, char **argv) {
     stampa("Generazione scadenze (senza spese)", generazione);
     stampa("Inserimento grezzo delle stesse righe", grezzo);
     stampa("Generazione scadenze (con spese e totali)", conSpese);
-    std::vector<double> g, r;
-    for (const Misura &m : generazione) g.push_back(m.ms);
-    for (const Misura &m : grezzo) r.push_back(m.ms);
-    std::printf("Rapporto generazione / inserimento grezzo: %.1f\n", mediana(g) / mediana(r));
-    std::printf("Per fattura: analisi %.3f ms, generazione %.3f ms, con spese %.3f ms\n", mediana([&] {
-                    std::vector<double> v;
-                    for (const Misura &m : analisi) v.push_back(m.ms);
-                    return v;
-                }()) / fatture,
-                mediana(g) / fatture, mediana([&] {
-                    std::vector<double> v;
-                    for (const Misura &m : conSpese) v.push_back(m.ms);
-                    return v;
-                }()) / fatture);
+    std::printf("Rapporto generazione / inserimento grezzo: %.1f\n", bench::rapporto(tempi(generazione), tempi(grezzo)));
+    std::printf("Per fattura: analisi %.3f ms, generazione %.3f ms, con spese %.3f ms\n",
+                bench::mediana(tempi(analisi)) / fatture, bench::mediana(tempi(generazione)) / fatture,
+                bench::mediana(tempi(conSpese)) / fatture);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "RavoGrid.h"
 #include "RavoQuery.h"
+#include "Resoconto.h"
 #include "TabX.h"
 
 #include <Connection.h>
@@ -29,14 +30,9 @@
 
 namespace {
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void riga(const char *cosa, const std::vector<double> &tempi, const char *unita = "ms") {
-    std::printf("%-58s mediana %9.2f %s  (min %.2f, max %.2f, %zu prove)\n", cosa, mediana(tempi), unita,
-                *std::min_element(tempi.begin(), tempi.end()), *std::max_element(tempi.begin(), tempi.end()), tempi.size());
+// The grid's lines: longer descriptions, hundredths of a millisecond.
+void riga(const char *cosa, const std::vector<double> &valori, const char *unita = "ms") {
+    bench::riga(cosa, valori, unita, 2, 58);
 }
 
 // Resident memory of the process, in MiB.
@@ -190,7 +186,7 @@ int main(int argc, char **argv) {
     riga("  griglia: una pagina giu' (100 pagine di fila)", grande.scorrimento);
     riga("  griglia: memoria in piu' (RSS) dopo 100 pagine", grande.scorrimentoRss, "MiB");
     std::printf("  righe lette dopo 100 pagine: %d\n", grande.righeScorse);
-    std::printf("  rapporto griglia / prima riga grezza: %.1f\n\n", mediana(grande.griglia) / std::max(0.001, mediana(grande.grezzaPrima)));
+    std::printf("  rapporto griglia / prima riga grezza: %.1f\n\n", bench::rapporto(grande.griglia, grande.grezzaPrima));
     std::printf("SCADFOR, 100 righe:\n");
     riga("  query grezza: fino alla prima riga", piccola.grezzaPrima);
     riga("  griglia: dall'apertura alle prime righe dipinte", piccola.griglia);
@@ -198,6 +194,6 @@ int main(int argc, char **argv) {
     riga("  griglia: memoria in piu' (RSS) a griglia aperta", piccola.grigliaRss, "MiB");
     std::printf("  RSS del processo a griglia aperta: %.1f MiB\n", piccola.rssAperta);
     std::printf("  rapporto griglia un milione / griglia cento righe: %.2f\n",
-                mediana(grande.griglia) / std::max(0.001, mediana(piccola.griglia)));
+                bench::rapporto(grande.griglia, piccola.griglia));
     return 0;
 }

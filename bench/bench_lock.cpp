@@ -11,6 +11,7 @@
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "Messaggi.h"
+#include "Resoconto.h"
 #include "TabX.h"
 
 #include <Statement.h>
@@ -20,9 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -139,53 +138,19 @@ BENCHMARK(BM_CheckLockScadCli)->UseRealTime();
 BENCHMARK(BM_UpdateGrezzo)->UseRealTime();
 BENCHMARK(BM_CheckLockScadCliRifiutato)->UseRealTime();
 
-// Keeps the console output and remembers the real and CPU time per call of
-// each benchmark: the median when the run is repeated, else the single run.
-class Raccoglitore : public benchmark::ConsoleReporter {
-public:
-    struct Tempi {
-        double reale = 0, cpu = 0;
-        bool mediana = false;
-    };
-    Raccoglitore() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) {
-            Tempi &t = tempi[r.run_name.function_name];
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                t = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime(), true};
-            } else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !t.mediana) {
-                t = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime(), false};
-            }
-        }
-    }
-    std::map<std::string, Tempi> tempi;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    try {
-        ambiente();
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "Preparazione fallita: %s\n", e.what());
-        return 1;
-    }
-    Raccoglitore r;
-    benchmark::RunSpecifiedBenchmarks(&r);
-    benchmark::Shutdown();
+    bench::Raccoglitore r;
+    if (!bench::eseguiBenchmark(argc, argv, [] { ambiente(); }, r)) return 1;
 
-    const auto modulo = r.tempi.find("BM_CheckLockScadCli");
-    const auto grezzo = r.tempi.find("BM_UpdateGrezzo");
-    if (modulo != r.tempi.end() && grezzo != r.tempi.end() && grezzo->second.reale > 0 && grezzo->second.cpu > 0) {
-        const auto &m = modulo->second;
-        const auto &g = grezzo->second;
-        std::printf("\nCheckLockScadCli (blocco e rilascio): %.1f us reali, %.1f us CPU\n", m.reale / 1e3, m.cpu / 1e3);
-        std::printf("UPDATE grezzo in transazione no-wait: %.1f us reali, %.1f us CPU\n", g.reale / 1e3, g.cpu / 1e3);
-        std::printf("Rapporto CheckLockScadCli / UPDATE grezzo: %.2f (tempo reale), %.2f (CPU)\n", m.reale / g.reale,
-                    m.cpu / g.cpu);
+    const auto *m = r.tempi("BM_CheckLockScadCli");
+    const auto *g = r.tempi("BM_UpdateGrezzo");
+    if (m && g) {
+        std::printf("\nCheckLockScadCli (blocco e rilascio): %.1f us reali, %.1f us CPU\n", m->reale / 1e3, m->cpu / 1e3);
+        std::printf("UPDATE grezzo in transazione no-wait: %.1f us reali, %.1f us CPU\n", g->reale / 1e3, g->cpu / 1e3);
+        std::printf("Rapporto CheckLockScadCli / UPDATE grezzo: %.2f (tempo reale), %.2f (CPU)\n", m->reale / g->reale,
+                    m->cpu / g->cpu);
     }
     return 0;
 }
