@@ -7,6 +7,7 @@
 #include "GenScad.h"
 #include "ParScad.h"
 #include "Personal.h"
+#include "schedule_ui/Scad.h"
 
 #include <cstdint>
 
@@ -24,10 +25,18 @@ std::int32_t nonDisponibile() {
 }
 } // namespace
 
-QUIRAL_EXPORT std::int32_t ShowScadCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
-QUIRAL_EXPORT std::int32_t ShowScadForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
-QUIRAL_EXPORT std::int32_t ShowScadCliOFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
-QUIRAL_EXPORT std::int32_t ShowScadForOFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowScadCliFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TScadCliForm>(utente, idFinestra);
+}
+QUIRAL_EXPORT std::int32_t ShowScadForFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TScadForForm>(utente, idFinestra);
+}
+QUIRAL_EXPORT std::int32_t ShowScadCliOFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TScadCliOForm>(utente, idFinestra);
+}
+QUIRAL_EXPORT std::int32_t ShowScadForOFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TScadForOForm>(utente, idFinestra);
+}
 QUIRAL_EXPORT std::int32_t ShowIntScadCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
 QUIRAL_EXPORT std::int32_t ShowIntScadForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
 QUIRAL_EXPORT std::int32_t ShowStoScadCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }

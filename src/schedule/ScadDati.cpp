@@ -1,0 +1,141 @@
+#include "ScadDati.h"
+
+#include "DMQuiralF.h"
+#include "Formati.h"
+#include "TabX.h"
+
+#include <DbError.h>
+#include <Statement.h>
+#include <Transaction.h>
+
+namespace scadenze {
+
+namespace {
+
+// Texts are compared through a parameter wider than any column they meet:
+// a criterion longer than the column finds nothing instead of failing as
+// truncated.
+const QString kTestoCriterio = QStringLiteral("CAST(? AS VARCHAR(255))");
+
+void aggiungi(IstruzioneLista &l, const QString &condizione, const QVariant &valore, const QString &riepilogo) {
+    l.righe << QStringLiteral("  AND") << QStringLiteral("  ") + condizione;
+    l.parametri << valore;
+    l.riepilogo += riepilogo + QLatin1Char(';');
+}
+
+} // namespace
+
+IstruzioneLista ComponiLista(int tipo, const CriteriRicerca *criteri) {
+    const DescrizioneTipo &d = Descrizione(tipo);
+    IstruzioneLista l;
+    l.righe << QStringLiteral("SELECT") << QStringLiteral("  *") << QStringLiteral("FROM")
+            << QStringLiteral("  ") + d.tabella << QStringLiteral("WHERE") << QStringLiteral("  CODICEINTERNO IS NOT NULL");
+    if (!criteri) return l;
+    const CriteriRicerca &c = *criteri;
+
+    if (!c.DataDocumento.isEmpty()) {
+        if (const auto data = formati::leggiData(c.DataDocumento))
+            aggiungi(l, QStringLiteral("DATADOCUMENTO=?"), *data, QStringLiteral("DATADOCUMENTO=") + c.DataDocumento);
+    }
+    if (!c.NumeroDocumento.isEmpty())
+        aggiungi(l, QStringLiteral("NUMERODOCUMENTO CONTAINING ") + kTestoCriterio,
+                 formati::apiciInAccenti(c.NumeroDocumento),
+                 QStringLiteral("NUMERODOCUMENTO CONTAINING ") + c.NumeroDocumento);
+    if (!c.CodiceInterno.isEmpty()) {
+        bool intero = false;
+        const int codice = c.CodiceInterno.trimmed().toInt(&intero);
+        if (intero)
+            aggiungi(l, QStringLiteral("CODICEINTERNO=?"), codice, QStringLiteral("CODICEINTERNO=") + c.CodiceInterno);
+    }
+    if (!c.CodicePersona.isEmpty())
+        aggiungi(l, QStringLiteral("CODICEPERSONA=") + kTestoCriterio, formati::apiciInAccenti(c.CodicePersona),
+                 QStringLiteral("CODICEPERSONA=") + c.CodicePersona);
+    if (!c.DataScadenza.isEmpty()) {
+        if (const auto data = formati::leggiData(c.DataScadenza))
+            aggiungi(l, QStringLiteral("DATASCADENZA=?"), *data, QStringLiteral("DATASCADENZA=") + c.DataScadenza);
+    }
+    return l;
+}
+
+} // namespace scadenze
+
+namespace {
+
+QVariant testoONullo(const QString &testo) {
+    return testo.isEmpty() ? QVariant() : QVariant(formati::apiciInAccenti(testo));
+}
+
+} // namespace
+
+TScadDati::TScadDati(TDataModuleQuiralF &dm, int tipo)
+    : dm_(dm), tipo_(tipo), descrizione_(scadenze::Descrizione(tipo)) {}
+
+QString TScadDati::InserisciScadenza(const scadenze::NuovaScadenza &nuova) {
+    TTabXForm &s = dm_.TabX();
+    db::Transaction &tr = s.IBTransaction1;
+    try {
+        const QString codice = s.ValoreGeneratore(descrizione_.generatore);
+        // Only the references: the editor completes the row. The supplier of
+        // a supplier installment is fixed here and never changed afterwards.
+        QString colonne = QStringLiteral("DATADOCUMENTO, NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, IDDOCUMENTO");
+        QString valori = QStringLiteral("?, ?, ?, ?, ?");
+        if (!descrizione_.clienti) {
+            colonne += QStringLiteral(", CODICEPERSONA");
+            valori += QStringLiteral(", ?");
+        }
+        colonne += QStringLiteral(", CODICEINTERNO");
+        valori += QStringLiteral(", ?");
+        db::Statement q(s.IBDatabase1, tr);
+        q.prepare(QStringLiteral("INSERT INTO %1\n  (%2)\nVALUES\n  (%3)").arg(descrizione_.tabella, colonne, valori));
+        int p = 0;
+        q.set(p++, nuova.DataDocumento);
+        q.set(p++, testoONullo(nuova.NumeroDocumento));
+        q.set(p++, testoONullo(nuova.LineaDocumento));
+        q.set(p++, nuova.NumeroRata);
+        bool idValido = false;
+        const qint64 id = nuova.IdDocumento.trimmed().toLongLong(&idValido);
+        if (idValido) q.set(p++, id);
+        else q.setNull(p++);
+        if (!descrizione_.clienti) q.set(p++, testoONullo(nuova.CodiceFornitore.trimmed()));
+        q.set(p++, codice.toLongLong());
+        q.execute();
+        tr.commitRetaining();
+        return codice;
+    } catch (const db::DbError &) {
+        try {
+            tr.rollbackRetaining();
+        } catch (const db::DbError &) {
+        }
+        throw;
+    }
+}
+
+void TScadDati::EliminaScadenza(const QString &codiceInterno) {
+    bool valido = false;
+    const qint64 codice = codiceInterno.trimmed().toLongLong(&valido);
+    if (!valido) throw db::DbError(QStringLiteral("Codice scadenza non valido: \"%1\"").arg(codiceInterno));
+    TTabXForm &s = dm_.TabX();
+    db::Transaction &tr = s.IBTransaction1;
+    try {
+        db::Statement q(s.IBDatabase1, tr);
+        q.prepare(QStringLiteral("DELETE FROM %1\nWHERE\n  CODICEINTERNO=?").arg(descrizione_.tabella));
+        q.set(0, codice).execute();
+        tr.commitRetaining();
+    } catch (const db::DbError &) {
+        try {
+            tr.rollbackRetaining();
+        } catch (const db::DbError &) {
+        }
+        throw;
+    }
+}
+
+void TScadDati::RiavviaTransazione() {
+    db::Transaction &tr = dm_.TabX().IBTransaction1;
+    try {
+        tr.commit();
+    } catch (const db::DbError &) {
+        tr.rollback();
+    }
+    tr.start();
+}
