@@ -155,7 +155,15 @@ TScadForm::TScadForm(TDataModuleQuiralF &dm, int tipo, QWidget *padre)
     completaCostruzione();
 }
 
-TScadForm::~TScadForm() = default;
+TScadForm::~TScadForm() {
+    // The children go after this part of the window: nothing they signal
+    // while they are torn down may reach it.
+    QueryScad->disconnect(this);
+    GridScad->disconnect(this);
+    GridScad->selectionModel()->disconnect(this);
+    // A window torn down during an edit leaves the row free.
+    if (stato_ == Editazione) bloccaRiga(false);
+}
 
 // ---------------------------------------------------------------- list
 

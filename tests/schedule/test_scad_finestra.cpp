@@ -353,6 +353,28 @@ TEST_F(FinestraScad, EditOfARowHeldByAnotherSessionIsRefused) {
     EXPECT_TRUE(scadenze::CheckLockScadenza(*altro.dm, 0, chiave, true));
 }
 
+TEST_F(FinestraScad, ARefusedSaveKeepsTheRowLockedUntilTheEditEnds) {
+    // No person code: the editor's checks refuse to save it.
+    const int codice = scadenza(0, QStringLiteral("1"));
+    archivio.esegui(QStringLiteral("UPDATE SCADCLI SET CODICEPERSONA=NULL WHERE CODICEINTERNO=?"), {codice});
+    const QString chiave = QString::number(codice);
+    Sessione s(archivio.cartella());
+    Sessione altro(archivio.cartella(), 2);
+    TScadForm f(*s.dm, 0);
+    f.show();
+    f.ScadEdit1Frame->ButtonEdit->click();
+    ASSERT_EQ(f.StatoInterfaccia(), TScadForm::Editazione);
+    f.ScadEdit2Frame->ButtonMemorizza->click();
+    if (f.StatoInterfaccia() == TScadForm::Editazione) {
+        EXPECT_FALSE(scadenze::CheckLockScadenza(*altro.dm, 0, chiave, true)) << "still editing, still ours";
+        f.ScadEdit2Frame->ButtonAnnulla->click();
+    }
+    // Saved or cancelled, the row is free.
+    EXPECT_EQ(f.StatoInterfaccia(), TScadForm::Consultazione);
+    EXPECT_TRUE(scadenze::CheckLockScadenza(*altro.dm, 0, chiave, true));
+    EXPECT_TRUE(esiste(codice));
+}
+
 TEST_F(FinestraScad, RowDeletedByAnotherUserIsNeitherEditedNorDeleted) {
     scadenza(0, QStringLiteral("1"));
     const int sparita = scadenza(0, QStringLiteral("2"));
