@@ -1,12 +1,12 @@
 // The show sequence, the common window set-up and the two settings windows,
 // offscreen, on a real installation.
 
+#include "Archivio.h"
 #include "ChiudiModali.h"
-#include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "FinestraQuiral.h"
 #include "Funzioni.h"
-#include "Messaggi.h"
+#include "Installazione.h"
 #include "ModuloHost.h"
 #include "MostraFinestra.h"
 #include "ParScad.h"
@@ -27,7 +27,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -39,17 +38,11 @@ void eliminaDifferiti() {
     QCoreApplication::processEvents();
 }
 
+// An installation as the installation builder makes it, the one the
+// module's exports open, and the windows shown on it closed after each test.
 class Finestre : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        o.ditta = QStringLiteral("ROSSI SRL");
-        MessaggiRegistrati m;
-        ASSERT_FALSE(CreaArchivio(o, m).isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
-        qputenv("QUIRAL_INSTALLAZIONE", dir.path().toUtf8());
-    }
+    void SetUp() override { installazione.rendiCorrente(); }
     void TearDown() override {
         for (QWidget *w : QApplication::topLevelWidgets()) delete w;
         eliminaDifferiti();
@@ -62,30 +55,21 @@ protected:
         return qobject_cast<F *>(f);
     }
 
-    // A session of our own to look at what the windows stored.
-    std::unique_ptr<TTabXForm> sessione(int utente = 1) {
-        auto s = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        s->SetUserPerNum(utente);
-        dm = std::make_unique<TDataModuleQuiralF>(*s, messaggi);
-        return s;
-    }
+    const QString &cartella() const { return installazione.cartella(); }
 
     // The transaction number that wrote the current version of the placement row.
     qint64 versionePosizione(int situazione) {
-        auto s = sessione();
-        db::Statement q(s->IBDatabase1, s->IBTransaction1,
+        test::Sessione s(cartella());
+        db::Statement q(s.sessione->IBDatabase1, s.sessione->IBTransaction1,
                         QStringLiteral("SELECT RDB$RECORD_VERSION FROM STOPOS1 WHERE CODICESITUAZIONE=? AND CODICEUTENTE=1 "
                                        "AND CODICEPROGETTO=520"));
         q.set(0, situazione).execute();
         const qint64 v = q.fetch() ? q.intero64(0) : -1;
         q.close();
-        dm.reset();
         return v;
     }
 
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi;
-    std::unique_ptr<TDataModuleQuiralF> dm;
+    test::Installazione installazione;
 };
 
 TEST_F(Finestre, ShowSequenceTitlesRegistersAndOwnsItsSession) {
@@ -93,7 +77,7 @@ TEST_F(Finestre, ShowSequenceTitlesRegistersAndOwnsItsSession) {
     {
         // The host's log row for this opening.
         db::Connection utenti;
-        utenti.attach(dir.path() + QStringLiteral("/user/user.fdb"), QStringLiteral("SYSDBA"), passwordAmministratore(dir.path()));
+        utenti.attach(cartella() + QStringLiteral("/user/user.fdb"), QStringLiteral("SYSDBA"), passwordAmministratore(cartella()));
         db::Transaction tr(utenti);
         db::Statement q(utenti, tr, QStringLiteral("INSERT INTO VESKOLOGFUNZ (IDFINESTRA, UTENTE) VALUES (77, 1)"));
         q.execute();
@@ -111,7 +95,7 @@ TEST_F(Finestre, ShowSequenceTitlesRegistersAndOwnsItsSession) {
     EXPECT_FALSE(f->windowIcon().isNull());
     {
         db::Connection utenti;
-        utenti.attach(dir.path() + QStringLiteral("/user/user.fdb"), QStringLiteral("SYSDBA"), passwordAmministratore(dir.path()));
+        utenti.attach(cartella() + QStringLiteral("/user/user.fdb"), QStringLiteral("SYSDBA"), passwordAmministratore(cartella()));
         db::Transaction tr(utenti);
         db::Statement q(utenti, tr, QStringLiteral("SELECT HANDLEFINESTRA FROM VESKOLOGFUNZ WHERE IDFINESTRA=77"));
         q.execute();
@@ -131,9 +115,8 @@ TEST_F(Finestre, UnknownWindowIdentifierStillOpens) {
 
 TEST_F(Finestre, MissingArchiveWarnsAndOpensNothing) {
     {
-        auto s = sessione();
-        s->ScriviParametroMerivo(s->Ditta, QStringLiteral("Archivio"), dir.path() + QStringLiteral("/manca.fdb"));
-        dm.reset();
+        test::Sessione s(cartella());
+        s.sessione->ScriviParametroMerivo(s.sessione->Ditta, QStringLiteral("Archivio"), cartella() + QStringLiteral("/manca.fdb"));
     }
     ChiudiModali modali;
     const int prima = static_cast<int>(QApplication::topLevelWidgets().size());
@@ -196,11 +179,10 @@ TEST_F(Finestre, PlacementRestoredAndWrittenOnlyWhenChanged) {
 
 TEST_F(Finestre, PersonalFormShowsAndSavesItsNineSettings) {
     {
-        auto s = sessione();
-        s->SettaValoreTabX(QStringLiteral("IntScadSt_RighePerPag"), QStringLiteral("non numero"));
-        s->SettaValoreTabX(QStringLiteral("IntScadSt_TipoData"), QStringLiteral("Odierna"));
-        s->SettaValoreTabX(QStringLiteral("StdContabScad"), QStringLiteral("x"));
-        dm.reset();
+        test::Sessione s(cartella());
+        s.sessione->SettaValoreTabX(QStringLiteral("IntScadSt_RighePerPag"), QStringLiteral("non numero"));
+        s.sessione->SettaValoreTabX(QStringLiteral("IntScadSt_TipoData"), QStringLiteral("Odierna"));
+        s.sessione->SettaValoreTabX(QStringLiteral("StdContabScad"), QStringLiteral("x"));
     }
     TPersonalForm *f = apri<TPersonalForm>();
     ASSERT_TRUE(f);
@@ -224,13 +206,13 @@ TEST_F(Finestre, PersonalFormShowsAndSavesItsNineSettings) {
     eliminaDifferiti();
     EXPECT_TRUE(guardia.isNull());
 
-    auto s = sessione();
+    test::Sessione s(cartella());
     const std::pair<const char *, const char *> attesi[] = {
         {"IntScadSt_RighePerPag", "20"},   {"IntScadSt_OffsetRighePerPag", "0"}, {"IntScadSt_RiportaData", "1"},
         {"IntScadSt_TipoData", "Creazione"}, {"IntScadSt_RiportaTotaleParz", "0"}, {"IntScadSt_RiportaTotale", "1"},
         {"StdContabScad", "1"},            {"TipoControlloContabScad", "1"},    {"AbilitaCodPersAlternativo", "1"}};
     for (const auto &[nome, valore] : attesi)
-        EXPECT_EQ(s->ValoreTabX(QLatin1String(nome)), QLatin1String(valore)) << nome;
+        EXPECT_EQ(s.sessione->ValoreTabX(QLatin1String(nome)), QLatin1String(valore)) << nome;
 }
 
 TEST_F(Finestre, PersonalFormCancelStoresNothing) {
@@ -239,16 +221,15 @@ TEST_F(Finestre, PersonalFormCancelStoresNothing) {
     f->SpinRighePerPag->setValue(33);
     QTest::mouseClick(f->ButtonCancel, Qt::LeftButton);
     eliminaDifferiti();
-    auto s = sessione();
-    EXPECT_NE(s->ValoreTabX(QStringLiteral("IntScadSt_RighePerPag")), QStringLiteral("33"));
+    test::Sessione s(cartella());
+    EXPECT_NE(s.sessione->ValoreTabX(QStringLiteral("IntScadSt_RighePerPag")), QStringLiteral("33"));
 }
 
 TEST_F(Finestre, ParScadFormChecksTheSeparatorAndSavesEveryParameter) {
     {
-        auto s = sessione();
-        s->SettaValoreTabX(QStringLiteral("RIBA_PosCinRecord14"), QStringLiteral("x"));
-        s->SettaValoreTabX(QStringLiteral("RIBA_SeparatoreDecimali"), QStringLiteral("?"));
-        dm.reset();
+        test::Sessione s(cartella());
+        s.sessione->SettaValoreTabX(QStringLiteral("RIBA_PosCinRecord14"), QStringLiteral("x"));
+        s.sessione->SettaValoreTabX(QStringLiteral("RIBA_SeparatoreDecimali"), QStringLiteral("?"));
     }
     TParScadForm *f = apri<TParScadForm>();
     ASSERT_TRUE(f);
@@ -276,15 +257,14 @@ TEST_F(Finestre, ParScadFormChecksTheSeparatorAndSavesEveryParameter) {
     EXPECT_EQ(f->focusWidget(), f->EditSeparatoreSpecificato);
     EXPECT_TRUE(f->isVisible());
     {
-        auto s = sessione();
-        EXPECT_NE(s->ValoreTabX(QStringLiteral("RIBA_CodFissoTestaRiba")), QStringLiteral("RB")); // nothing stored
-        dm.reset();
+        test::Sessione s(cartella());
+        EXPECT_NE(s.sessione->ValoreTabX(QStringLiteral("RIBA_CodFissoTestaRiba")), QStringLiteral("RB")); // nothing stored
     }
 
     f->EditSeparatoreSpecificato->setText(QStringLiteral("."));
     QTest::mouseClick(f->ButtonOk, Qt::LeftButton);
     eliminaDifferiti();
-    auto s = sessione();
+    test::Sessione s(cartella());
     const std::pair<const char *, QString> attesi[] = {
         {"RIBA_CodFissoTestaRiba", QStringLiteral("RB")},   {"RIBA_CodiceSIACliente", QStringLiteral("A1B2C")},
         {"RIBA_PosCinRecord14", QStringLiteral("3")},       {"RIBA_NomeSupporto", QStringLiteral("SSRIBAAT")},
@@ -292,11 +272,11 @@ TEST_F(Finestre, ParScadFormChecksTheSeparatorAndSavesEveryParameter) {
         {"RIBA_NumAutorizzIntendenza", QStringLiteral("12345")}, {"RIBA_DataConcessIntendenza", QStringLiteral("05/03/2024")},
         {"RIBA_ProvinciaSeparata", QStringLiteral("1")},    {"RIBA_DataEsportazionePos40", QStringLiteral("0")},
         {"RIBA_SeparatoreDecimali", QStringLiteral("3")},   {"RIBA_SeparatoreSpecificato", QStringLiteral(".")}};
-    for (const auto &[nome, valore] : attesi) EXPECT_EQ(s->ValoreTabX(QLatin1String(nome)), valore) << nome;
+    for (const auto &[nome, valore] : attesi) EXPECT_EQ(s.sessione->ValoreTabX(QLatin1String(nome)), valore) << nome;
 }
 
 TEST_F(Finestre, HostLoadsTheLibraryByNameAndCallsTheExport) {
-    ModuloHost host(dir.path(), 1);
+    ModuloHost host(cartella(), 1);
     const int prima = static_cast<int>(QApplication::topLevelWidgets().size());
     QString errore;
     ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowParScadFormX")), &errore)) << errore.toStdString();

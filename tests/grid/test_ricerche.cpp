@@ -2,10 +2,11 @@
 // the requests, the library loaded by name, the dialog returning the
 // chosen key, and what happens when any part is missing or wrong.
 
+#include "Archivio.h"
 #include "ChiudiModali.h"
-#include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "DMQuiralF_Ricerche.h"
+#include "Installazione.h"
 #include "Messaggi.h"
 #include "RichiestaRavo.h"
 #include "Sql.h"
@@ -18,7 +19,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <dlfcn.h>
@@ -119,36 +119,25 @@ Dialogo descrivi(QWidget *d) {
 
 void conferma(QWidget *d) { d->findChild<QPushButton *>(QStringLiteral("ButtonConferma"))->click(); }
 
+// An installation as the installation builder makes it, the one the company
+// module's searches open, with four customers, and the session of a window
+// of user 1 on it.
 class Ricerche : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        o.ditta = QStringLiteral("ROSSI SRL");
-        MessaggiRegistrati m;
-        ASSERT_FALSE(CreaArchivio(o, m).isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
-        qputenv("QUIRAL_INSTALLAZIONE", dir.path().toUtf8());
-        sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        sessione->SetUserPerNum(1);
-        dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-        ASSERT_TRUE(dm->connesso());
+        installazione.rendiCorrente();
         for (auto [codice, ragsoc] : {std::pair{"C01", "Bianchi spa"}, std::pair{"C02", "Verdi & figli"},
                                       std::pair{"C03", "Rossi s.r.l."}, std::pair{"A&B", "Segni <speciali>"}})
             esegui("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES (?, ?)", {QString::fromUtf8(codice), QString::fromUtf8(ragsoc)});
     }
-    void TearDown() override {
-        dm.reset();
-        sessione.reset();
-    }
     void esegui(const char *sql, const QVariantList &parametri = {}) {
-        test::esegui(sessione->IBDatabase1, QString::fromUtf8(sql), parametri);
+        test::esegui(ditta(), QString::fromUtf8(sql), parametri);
     }
+    db::Connection &ditta() { return finestra.sessione->IBDatabase1; }
+    TDataModuleQuiralF &dm() { return *finestra.dm; }
 
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi;
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
+    test::Installazione installazione;
+    test::Sessione finestra{installazione.cartella()};
 };
 
 TEST_F(Ricerche, EachSearchOpensItsTableAndReturnsItsKey) {
@@ -176,20 +165,20 @@ TEST_F(Ricerche, EachSearchOpensItsTableAndReturnsItsKey) {
         QString focus;
         QString chiave;
     } casi[] = {
-        {"RicercaFattura", [&] { return dm->RicercaFattura(); }, "FATTURE", documento + QStringList{"Cod. Cli."},
+        {"RicercaFattura", [&] { return dm().RicercaFattura(); }, "FATTURE", documento + QStringList{"Cod. Cli."},
          "EditRicerca_DATADOCUMENTO", "11"},
-        {"RicercaFatturaCar", [&] { return dm->RicercaFatturaCar(); }, "FATTURECAR", documento + QStringList{"Cod. For."},
+        {"RicercaFatturaCar", [&] { return dm().RicercaFatturaCar(); }, "FATTURECAR", documento + QStringList{"Cod. For."},
          "EditRicerca_DATADOCUMENTO", "12"},
-        {"RicercaOrdineCli", [&] { return dm->RicercaOrdineCli(); }, "ORDC", documento + QStringList{"Cod. Cli."},
+        {"RicercaOrdineCli", [&] { return dm().RicercaOrdineCli(); }, "ORDC", documento + QStringList{"Cod. Cli."},
          "EditRicerca_DATADOCUMENTO", "11"},
-        {"RicercaOrdineFor", [&] { return dm->RicercaOrdineFor(); }, "ORDF", documento + QStringList{"Cod. For."},
+        {"RicercaOrdineFor", [&] { return dm().RicercaOrdineFor(); }, "ORDF", documento + QStringList{"Cod. For."},
          "EditRicerca_DATADOCUMENTO", "12"},
-        {"RicercaCliente", [&] { return dm->RicercaCliente(); }, "CLIENTI", {"Codice", "Rag. Soc."}, "EditRicerca_CODICE", "A&B"},
-        {"RicercaFornitore", [&] { return dm->RicercaFornitore(); }, "FORNITO", {"Codice", "Rag. Soc."}, "EditRicerca_CODICE", "F01"},
-        {"RicercaBanca", [&] { return dm->RicercaBanca(); }, "BANCHE", {"Codice", "Conto", "Descrizione", "ABI", "CAB"},
+        {"RicercaCliente", [&] { return dm().RicercaCliente(); }, "CLIENTI", {"Codice", "Rag. Soc."}, "EditRicerca_CODICE", "A&B"},
+        {"RicercaFornitore", [&] { return dm().RicercaFornitore(); }, "FORNITO", {"Codice", "Rag. Soc."}, "EditRicerca_CODICE", "F01"},
+        {"RicercaBanca", [&] { return dm().RicercaBanca(); }, "BANCHE", {"Codice", "Conto", "Descrizione", "ABI", "CAB"},
          "EditRicerca_CODICE", "5"},
-        {"RicercaPagamento", [&] { return dm->RicercaPagamento(); }, "PAGAMENT", {"Codice", "Descrizione"}, "EditRicerca_CODICE", "7"},
-        {"RicercaFraseSegnalazScad", [&] { return dm->RicercaFraseSegnalazScad(); }, "FRASISEGNALAZSCAD",
+        {"RicercaPagamento", [&] { return dm().RicercaPagamento(); }, "PAGAMENT", {"Codice", "Descrizione"}, "EditRicerca_CODICE", "7"},
+        {"RicercaFraseSegnalazScad", [&] { return dm().RicercaFraseSegnalazScad(); }, "FRASISEGNALAZSCAD",
          {"Titolo", "Descrizione"}, "EditRicerca_TITOLO", "3"},
     };
     for (const auto &c : casi) {
@@ -203,7 +192,7 @@ TEST_F(Ricerche, EachSearchOpensItsTableAndReturnsItsKey) {
         EXPECT_EQ(visto.etichette, c.etichette) << c.nome;
         EXPECT_EQ(visto.focus, c.focus) << c.nome;
     }
-    EXPECT_TRUE(messaggi.testi().isEmpty()) << messaggi.testi().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(finestra.messaggi.testi().isEmpty()) << finestra.messaggi.testi().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(Ricerche, DialogStartsOnTheKeyAndNarrowsAsTheUserTypes) {
@@ -212,11 +201,11 @@ TEST_F(Ricerche, DialogStartsOnTheKeyAndNarrowsAsTheUserTypes) {
         visto = descrivi(d);
         conferma(d);
     });
-    EXPECT_EQ(dm->RicercaCliente(QStringLiteral("C03")), QStringLiteral("C03"));
+    EXPECT_EQ(dm().RicercaCliente(QStringLiteral("C03")), QStringLiteral("C03"));
     EXPECT_EQ(visto.rigaCorrente, QStringLiteral("C03"));
 
     suDialogo([&](QWidget *d) { conferma(d); });
-    EXPECT_EQ(dm->RicercaCliente(QStringLiteral("A&B")), QStringLiteral("A&B"));
+    EXPECT_EQ(dm().RicercaCliente(QStringLiteral("A&B")), QStringLiteral("A&B"));
 
     // A name typed in its field: the list narrows, Enter chooses.
     suDialogo([&](QWidget *d) {
@@ -224,11 +213,11 @@ TEST_F(Ricerche, DialogStartsOnTheKeyAndNarrowsAsTheUserTypes) {
         QTest::keyClicks(ragsoc, QStringLiteral("ver"));
         QTest::keyClick(ragsoc, Qt::Key_Return);
     });
-    EXPECT_EQ(dm->RicercaCliente(), QStringLiteral("C02"));
+    EXPECT_EQ(dm().RicercaCliente(), QStringLiteral("C02"));
 
     // Cancelled: nothing chosen.
     suDialogo([&](QWidget *d) { d->findChild<QPushButton *>(QStringLiteral("ButtonAnnulla"))->click(); });
-    EXPECT_EQ(dm->RicercaCliente(QStringLiteral("C01")), QString());
+    EXPECT_EQ(dm().RicercaCliente(QStringLiteral("C01")), QString());
 
     // Two return columns come back joined by ";"; the dialog's placement is
     // stored under its own situation.
@@ -240,22 +229,22 @@ TEST_F(Ricerche, DialogStartsOnTheKeyAndNarrowsAsTheUserTypes) {
         "</CampiRitorno><PosizionaCampo><Campo><NomeCampo>CODICE</NomeCampo><ValoreCampo>C02</ValoreCampo></Campo>"
         "</PosizionaCampo></RavoForm>");
     suDialogo([&](QWidget *d) { conferma(d); });
-    EXPECT_EQ(dm->RicercaRavoForm(richiesta), QStringLiteral("C02;Verdi & figli"));
-    EXPECT_EQ(test::valoreSingolo(sessione->IBDatabase1,
+    EXPECT_EQ(dm().RicercaRavoForm(richiesta), QStringLiteral("C02;Verdi & figli"));
+    EXPECT_EQ(test::valoreSingolo(ditta(),
                                   QStringLiteral("SELECT COUNT(*) FROM STOPOS1 WHERE CODICEPROGETTO=519 AND CODICESITUAZIONE=9"))
                   .toInt(),
               1);
-    EXPECT_EQ(test::valoreSingolo(sessione->IBDatabase1,
+    EXPECT_EQ(test::valoreSingolo(ditta(),
                                   QStringLiteral("SELECT COUNT(*) FROM STOASP1 WHERE CODICEPROGETTO=519 AND CODICESITUAZIONE=10"))
                   .toInt(),
-              test::valoreSingolo(sessione->IBDatabase1,
+              test::valoreSingolo(ditta(),
                                   QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='CLIENTI'"))
                   .toInt())
         << "the dialog's grid keeps its layout";
 }
 
 TEST_F(Ricerche, PositioningReadsTheListOnlyUpToTheKey) {
-    test::esegui(sessione->IBDatabase1,
+    test::esegui(ditta(),
                  QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 3000) DO BEGIN "
                                 "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('K' || LPAD(:I, 4, '0'), 'Cliente ' || :I); "
                                 "I = I + 1; END END"));
@@ -267,7 +256,7 @@ TEST_F(Ricerche, PositioningReadsTheListOnlyUpToTheKey) {
         lette = righeLette(d);
         conferma(d);
     });
-    EXPECT_EQ(dm->RicercaCliente(QStringLiteral("K1500")), QStringLiteral("K1500"));
+    EXPECT_EQ(dm().RicercaCliente(QStringLiteral("K1500")), QStringLiteral("K1500"));
     EXPECT_EQ(visto.rigaCorrente, QStringLiteral("K1500"));
     EXPECT_GT(lette, 1500);
     EXPECT_LT(lette, 3004);
@@ -278,7 +267,7 @@ TEST_F(Ricerche, PositioningReadsTheListOnlyUpToTheKey) {
         lette = righeLette(d);
         conferma(d);
     });
-    EXPECT_EQ(dm->RicercaCliente(QStringLiteral("K9999")), QStringLiteral("A&B"));
+    EXPECT_EQ(dm().RicercaCliente(QStringLiteral("K9999")), QStringLiteral("A&B"));
     EXPECT_LT(lette, 1000);
 }
 
@@ -298,11 +287,11 @@ TEST_F(Ricerche, WrongRequestsWarnAndChooseNothing) {
     };
     for (const auto &c : casi) {
         chiudi.testi.clear();
-        EXPECT_EQ(dm->RicercaRavoForm(c.richiesta), QString()) << c.richiesta.toStdString();
+        EXPECT_EQ(dm().RicercaRavoForm(c.richiesta), QString()) << c.richiesta.toStdString();
         ASSERT_EQ(chiudi.testi.size(), 1) << c.richiesta.toStdString();
         EXPECT_TRUE(chiudi.testi[0].startsWith(c.avviso)) << chiudi.testi[0].toStdString();
     }
-    EXPECT_EQ(test::valoreSingolo(sessione->IBDatabase1, QStringLiteral("SELECT COUNT(*) FROM CLIENTI")).toInt(), 4);
+    EXPECT_EQ(test::valoreSingolo(ditta(), QStringLiteral("SELECT COUNT(*) FROM CLIENTI")).toInt(), 4);
 }
 
 TEST_F(Ricerche, MissingLibraryOrFunctionIsToldAndGivesNothing) {

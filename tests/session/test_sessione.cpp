@@ -1,8 +1,8 @@
 // Session context, database opener and parameter store on real databases.
 
-#include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "FileIni.h"
+#include "Installazione.h"
 #include "Messaggi.h"
 #include "TabX.h"
 
@@ -20,27 +20,14 @@ namespace {
 
 const QString kAvvisoArchivio = QStringLiteral("Attenzione: l'archivio non è stato trovato.\r\nImpossibile procedere");
 
+// An installation as the installation builder makes it, and the messages of
+// the sessions opened on it.
 class Installazione : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        o.ditta = QStringLiteral("ROSSI SRL");
-        MessaggiRegistrati m;
-        archivio = CreaArchivio(o, m);
-        ASSERT_FALSE(archivio.isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
-    }
+    // A session of a user, as a window has it.
+    std::unique_ptr<TTabXForm> sessione(int utente = 1) { return installazione.sessione(messaggi, utente); }
 
-    // A session of a user with its data module, as a window has them.
-    std::unique_ptr<TTabXForm> sessione(int utente = 1) {
-        auto s = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        s->SetUserPerNum(utente);
-        return s;
-    }
-
-    QTemporaryDir dir;
-    QString archivio;
+    test::Installazione installazione;
     MessaggiRegistrati messaggi;
 };
 
@@ -50,9 +37,9 @@ TEST_F(Installazione, SessionReadsUserCompanyAndValuesAndConnects) {
     EXPECT_EQ(s->GetDitta(), QStringLiteral("ROSSI SRL"));
     TDataModuleQuiralF dm(*s, messaggi);
     EXPECT_TRUE(dm.connesso());
-    EXPECT_EQ(s->GetV(QStringLiteral("Archivio")), archivio);
-    EXPECT_EQ(s->GetV(QStringLiteral("BinDir")), QDir(dir.path()).absolutePath() + QLatin1Char('/'));
-    EXPECT_EQ(s->GetV(QStringLiteral("TabTempDir")), QDir(dir.path()).absolutePath() + QStringLiteral("/tmp/"));
+    EXPECT_EQ(s->GetV(QStringLiteral("Archivio")), installazione.archivio());
+    EXPECT_EQ(s->GetV(QStringLiteral("BinDir")), QDir(installazione.cartella()).absolutePath() + QLatin1Char('/'));
+    EXPECT_EQ(s->GetV(QStringLiteral("TabTempDir")), QDir(installazione.cartella()).absolutePath() + QStringLiteral("/tmp/"));
     EXPECT_EQ(dm.CodiceProgetto, 520);
     EXPECT_EQ(dm.Situazione(1), 1);
     EXPECT_EQ(dm.Situazione(48), 48);
@@ -75,7 +62,7 @@ TEST_F(Installazione, SessionCreatesTabscriptOnce) {
 
 TEST_F(Installazione, MissingArchiveWarnsAndNeverCreatesTheFile) {
     auto s = sessione();
-    const QString mancante = dir.path() + QStringLiteral("/altrove/archivio.fdb");
+    const QString mancante = installazione.cartella() + QStringLiteral("/altrove/archivio.fdb");
     s->ScriviParametroMerivo(s->Ditta, QStringLiteral("Archivio"), mancante);
     TDataModuleQuiralF dm(*s, messaggi);
     EXPECT_FALSE(dm.connesso());
@@ -216,10 +203,10 @@ TEST_F(Installazione, UserParametersProgressiveAndMerivoText) {
     db::Statement m(s->IBDatabaseUser, s->TransazioneUser, QStringLiteral("SELECT MERIVO FROM UTENTI WHERE CODICE=2"));
     m.execute();
     ASSERT_TRUE(m.fetch());
-    const QString base = QDir(dir.path()).absolutePath();
+    const QString base = QDir(installazione.cartella()).absolutePath();
     EXPECT_EQ(m.testo(0), QStringLiteral("[ALTRA DITTA]\nArchivio=/dati/altra.fdb\n[ROSSI SRL]\nArchivio=%1\n"
                                          "Directory bin=%2/\nDirectory tabelle temporanee=%2/tmp/\nNota=aggiornata\nVuoto=\n")
-                              .arg(archivio, base));
+                              .arg(installazione.archivio(), base));
     // The apostrophe is data: a value with one is read back as written.
     s->ScriviParametroMerivo(QStringLiteral("ROSSI SRL"), QStringLiteral("Percorso"), QStringLiteral("/home/o'brien/"));
     EXPECT_EQ(s->CaricaParametro(QStringLiteral("Percorso")), QStringLiteral("/home/o'brien/"));
