@@ -11,6 +11,7 @@
 #include "RavoGrid.h"
 #include "RavoQuery.h"
 #include "Resoconto.h"
+#include "Scadenze.h"
 #include "TabX.h"
 
 #include <Connection.h>
@@ -35,44 +36,6 @@ void riga(const char *cosa, const std::vector<double> &valori, const char *unita
     bench::riga(cosa, valori, unita, 2, 58);
 }
 
-// Resident memory of the process, in MiB.
-double rss() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:")) return l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-qint64 conta(db::Connection &c, const QString &tabella) {
-    db::Transaction tr(c);
-    db::Statement q(c, tr, QStringLiteral("SELECT COUNT(*) FROM ") + tabella);
-    q.execute();
-    q.fetch();
-    return q.intero64(0);
-}
-
-// Installments with believable values, in steps of a hundred thousand.
-void riempi(db::Connection &c, const QString &tabella, qint64 righe) {
-    const QString sql = QStringLiteral(
-        "EXECUTE BLOCK (DA INTEGER = ?, A INTEGER = ?) AS DECLARE I INTEGER; BEGIN I = DA; WHILE (I < A) DO BEGIN "
-        "INSERT INTO %1 (CODICEINTERNO, DATADOCUMENTO, NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, CODICEPERSONA, "
-        "TOTALERATE, DATASCADENZA, CODICEPAGAMENTO, TIPOPAGAMENTO, IMPORTORATA, IMPORTODOCUMENTO, DESCRIZIONEBANCA, "
-        "CODICEBANCAABI, CODICESPORTELLOCAB, PAGATO, TIPODOC) VALUES (:I + 1, DATEADD(MOD(:I / 3, 3650) DAY TO DATE "
-        "'2015-01-01'), 'FT' || (:I / 3), 'NO LINEA', MOD(:I, 3) + 1, 'C' || LPAD(MOD(:I, 5000), 5, '0'), 3, "
-        "DATEADD(MOD(:I / 3, 3650) + 30 * (MOD(:I, 3) + 1) DAY TO DATE '2015-01-01'), 1, 2, 100 + MOD(:I, 1000) / 7.0, "
-        "300 + MOD(:I, 3000), 'BANCA POPOLARE DI ESEMPIO AG. ' || MOD(:I, 40), '05034', '11701', MOD(:I, 4), 0); "
-        "I = I + 1; END END").arg(tabella);
-    for (qint64 da = conta(c, tabella); da < righe; da += 100000) {
-        db::Transaction tr(c);
-        db::Statement q(c, tr);
-        q.prepare(sql, false);
-        q.set(0, da).set(1, std::min<qint64>(righe, da + 100000)).execute();
-        tr.commit();
-        std::fprintf(stderr, "\r%s: %lld righe", tabella.toUtf8().constData(), static_cast<long long>(std::min<qint64>(righe, da + 100000)));
-    }
-    std::fprintf(stderr, "\n");
-}
 
 struct Misura {
     std::vector<double> grezzaPrima, grezzaCento, griglia, grigliaSenzaDisegno, grigliaRss, scorrimento, scorrimentoRss;
@@ -99,7 +62,7 @@ void grezza(db::Connection &c, const QString &tabella, Misura &m) {
 
 // A list window's grid, from nothing to its first rows painted.
 void apriGriglia(db::Connection &c, const QString &tabella, Misura &m, bool scorri) {
-    const double memoriaPrima = rss();
+    const double memoriaPrima = bench::rss();
     QElapsedTimer t;
     t.start();
     db::Transaction tr(c, db::kMascheraConcurrencyNoWait);
@@ -119,7 +82,7 @@ void apriGriglia(db::Connection &c, const QString &tabella, Misura &m, bool scor
         m.grigliaSenzaDisegno.push_back(t.nsecsElapsed() / 1e6);
         (void)g.grab(); // paints the rows in view
         m.griglia.push_back(t.nsecsElapsed() / 1e6);
-        m.rssAperta = rss();
+        m.rssAperta = bench::rss();
         m.grigliaRss.push_back(m.rssAperta - memoriaPrima);
         m.righeLette = query.RigheLette();
         if (scorri) {
@@ -132,7 +95,7 @@ void apriGriglia(db::Connection &c, const QString &tabella, Misura &m, bool scor
                 (void)g.grab();
             }
             m.scorrimento.push_back(s.nsecsElapsed() / 1e6 / 100);
-            m.scorrimentoRss.push_back(rss() - memoriaPrima);
+            m.scorrimentoRss.push_back(bench::rss() - memoriaPrima);
             m.righeScorse = query.RigheLette();
         }
         query.Close();
@@ -161,11 +124,11 @@ int main(int argc, char **argv) {
     }
     QElapsedTimer t;
     t.start();
-    riempi(c, QStringLiteral("SCADCLI"), righe);
-    riempi(c, QStringLiteral("SCADFOR"), 100);
+    bench::riempiScadenze(c, QStringLiteral("SCADCLI"), righe);
+    bench::riempiScadenze(c, QStringLiteral("SCADFOR"), 100);
     std::printf("Archivio %s pronto in %.1f s: SCADCLI %lld righe, SCADFOR %lld righe\n\n", percorso.toUtf8().constData(),
-                t.nsecsElapsed() / 1e9, static_cast<long long>(conta(c, QStringLiteral("SCADCLI"))),
-                static_cast<long long>(conta(c, QStringLiteral("SCADFOR"))));
+                t.nsecsElapsed() / 1e9, static_cast<long long>(bench::contaRighe(c, QStringLiteral("SCADCLI"))),
+                static_cast<long long>(bench::contaRighe(c, QStringLiteral("SCADFOR"))));
 
     Misura grande, piccola;
     for (int i = 0; i < ripetizioni; ++i) {

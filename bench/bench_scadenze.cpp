@@ -1,0 +1,171 @@
+// The schedule window on a table of 200,000 customer installments: the time
+// from opening it to its first rows shown, next to the raw query the window
+// runs (attach, statement, first rows) in the same run.
+//
+//   bench_scadenze [ripetizioni] [righe]
+//
+// Two ways in: the export the host calls (session, company database and
+// window, as a user opens it), and the window alone on a data module already
+// connected (what the window itself costs).
+
+#include "CreaArchivio.h"
+#include "DMQuiralF.h"
+#include "Funzioni.h"
+#include "Messaggi.h"
+#include "ModuloHost.h"
+#include "RavoGrid.h"
+#include "RavoQuery.h"
+#include "Resoconto.h"
+#include "Scadenze.h"
+#include "TabX.h"
+#include "schedule_ui/Scad.h"
+
+#include <Connection.h>
+#include <Statement.h>
+#include <Transaction.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kSelect = QStringLiteral("SELECT *\nFROM\n  SCADCLI\nWHERE\n  CODICEINTERNO IS NOT NULL\nORDER BY SCADCLI.CODICEINTERNO");
+
+QWidget *finestraVisibile(const QString &inizioTitolo) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().startsWith(inizioTitolo)) return w;
+    return nullptr;
+}
+
+void eliminaDifferiti() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// The raw work under the window: the window's statement up to its first
+// hundred rows read, with or without attaching first.
+double grezza(const QString &archivio, const QString &password, db::Connection *connessa) {
+    QElapsedTimer t;
+    t.start();
+    db::Connection propria;
+    db::Connection &c = connessa ? *connessa : propria;
+    if (!connessa) c.attach(archivio, QStringLiteral("SYSDBA"), password);
+    db::Transaction tr(c, db::kMascheraConcurrencyNoWait);
+    db::Statement q(c, tr);
+    q.prepare(kSelect);
+    q.execute();
+    for (int i = 0; i < 100 && q.fetch(); ++i)
+        for (int k = 0; k < q.numeroColonne(); ++k) (void)q.valore(k);
+    const double ms = t.nsecsElapsed() / 1e6;
+    q.close();
+    tr.commit();
+    return ms;
+}
+
+// The window's grid painted with its first rows; the rows read. The window
+// an export opens lives in the module library, whose classes are its own:
+// its grid is found as a plain table view.
+int dipingi(QWidget *finestra) {
+    auto *griglia = finestra ? finestra->findChild<QTableView *>() : nullptr;
+    if (!griglia || !griglia->model()) return 0;
+    (void)griglia->grab();
+    return griglia->model()->rowCount();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int ripetizioni = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const qint64 righe = argc > 2 ? std::max(1000LL, atoll(argv[2])) : 200000;
+    const QString password = passwordAmministratore(QString());
+
+    QTemporaryDir base;
+    MessaggiRegistrati messaggi;
+    OpzioniCreaArchivio o;
+    o.cartella = base.path() + QStringLiteral("/installazione");
+    const QString archivio = CreaArchivio(o, messaggi);
+    if (archivio.isEmpty()) {
+        std::fprintf(stderr, "crea-archivio fallito: %s\n", messaggi.testi().join(QLatin1Char('\n')).toUtf8().constData());
+        return 1;
+    }
+    {
+        db::Connection c;
+        c.attach(archivio, QStringLiteral("SYSDBA"), password);
+        bench::riempiScadenze(c, QStringLiteral("SCADCLI"), righe);
+        std::printf("SCADCLI: %lld righe\n\n", static_cast<long long>(bench::contaRighe(c, QStringLiteral("SCADCLI"))));
+    }
+
+    // Through the export, as the host opens it.
+    std::vector<double> export_, grezzaConAttach;
+    int righeMostrate = 0;
+    {
+        ModuloHost host(o.cartella, 1);
+        const FunzioneModulo *f = TrovaFunzione(QStringLiteral("ShowScadCliFormX"));
+        for (int i = 0; i < ripetizioni + 1; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QString errore;
+            if (!host.apri(*f, &errore)) {
+                std::fprintf(stderr, "%s\n", errore.toUtf8().constData());
+                return 1;
+            }
+            QWidget *w = finestraVisibile(QStringLiteral("Gestione scadenze clienti"));
+            righeMostrate = dipingi(w);
+            const double ms = t.nsecsElapsed() / 1e6;
+            if (!w || righeMostrate == 0) {
+                std::fprintf(stderr, "la finestra non mostra righe\n");
+
+                return 1;
+            }
+            if (i > 0) export_.push_back(ms); // the first call also loads the library
+            w->close();
+            eliminaDifferiti();
+            const double g = grezza(archivio, password, nullptr);
+            if (i > 0) grezzaConAttach.push_back(g);
+        }
+    }
+
+    // The window alone, on a data module already connected.
+    std::vector<double> finestra, grezzaConnessa;
+    {
+        MessaggiRegistrati m;
+        TTabXForm sessione(o.cartella, m);
+        sessione.SetUserPerNum(1);
+        TDataModuleQuiralF dm(sessione, m);
+        for (int i = 0; i < ripetizioni; ++i) {
+            QElapsedTimer t;
+            t.start();
+            auto w = std::make_unique<TScadForm>(dm, 0);
+            w->show();
+            const int n = dipingi(w.get());
+            finestra.push_back(t.nsecsElapsed() / 1e6);
+            if (n == 0) {
+                std::fprintf(stderr, "la finestra non mostra righe: %s\n", m.testi().join(QLatin1Char('\n')).toUtf8().constData());
+                return 1;
+            }
+            w->hide();
+            w.reset();
+            eliminaDifferiti();
+            grezzaConnessa.push_back(grezza(archivio, password, &sessione.IBDatabase1));
+        }
+    }
+
+    std::printf("Finestra scadenze clienti su %lld righe (%d righe lette all'apertura):\n", static_cast<long long>(righe),
+                righeMostrate);
+    bench::riga("  ShowScadCliFormX: chiamata -> prime righe mostrate", export_);
+    bench::riga("  grezza: connessione + query + prime 100 righe", grezzaConAttach);
+    std::printf("  rapporto: %.2f\n", bench::rapporto(export_, grezzaConAttach));
+    bench::riga("  TScadForm su data module connesso -> prime righe", finestra);
+    bench::riga("  grezza: query + prime 100 righe (stessa connessione)", grezzaConnessa);
+    std::printf("  rapporto: %.2f\n", bench::rapporto(finestra, grezzaConnessa));
+    return 0;
+}
