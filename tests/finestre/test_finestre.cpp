@@ -286,9 +286,16 @@ TEST_F(Finestre, HostLoadsTheLibraryByNameAndCallsTheExport) {
     ASSERT_NE(aperta, nullptr);
     EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), prima + 1);
 
+    ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowScadForFormX")), &errore)) << errore.toStdString();
+    QWidget *scadenze = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Gestione scadenze fornitori - Utente: "))) scadenze = w;
+    ASSERT_NE(scadenze, nullptr);
+
     ChiudiModali modali;
-    ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowScadCliFormX")), &errore));
+    ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowIntScadCliFormX")), &errore));
     EXPECT_EQ(modali.testi, QStringList{QStringLiteral("Finestra non ancora disponibile")});
+    scadenze->close();
     aperta->close();
     eliminaDifferiti();
 }
