@@ -301,7 +301,7 @@ bool TScadForm::InserisciNuova(const scadenze::NuovaScadenza &nuova) {
     try {
         codiceCorrente_ = dati_.InserisciScadenza(nuova);
     } catch (const db::DbError &e) {
-        messaggi().errore(QStringLiteral("Errore interno durante l'inserimento della nuova scadenza:\n") + e.messaggio());
+        messaggi().errore(QStringLiteral("Errore interno durante l'inserimento della nuova scadenza:\r\n") + e.messaggio());
         return false;
     }
     // The new row is not locked: nobody else knows of it yet.
@@ -344,7 +344,7 @@ void TScadForm::ButtonEliminaClick() {
     try {
         dati_.EliminaScadenza(codiceCorrente_);
     } catch (const db::DbError &e) {
-        messaggi().errore(QStringLiteral("Errore interno durante l'eliminazione:\n") + e.messaggio());
+        messaggi().errore(QStringLiteral("Errore interno durante l'eliminazione:\r\n") + e.messaggio());
         return;
     }
     if (ApriLista()) vaiARiga(posizione);
@@ -422,8 +422,8 @@ bool TScadForm::eliminaNuova() {
         dati_.EliminaScadenza(codiceCorrente_);
         return true;
     } catch (const db::DbError &e) {
-        messaggi().errore(QStringLiteral("Errore interno:\n") + e.messaggio() +
-                          QStringLiteral("\n\ncancellare manualmente il record con CODICEINTERNO ") + codiceCorrente_);
+        messaggi().errore(QStringLiteral("Errore interno:\r\n") + e.messaggio() +
+                          QStringLiteral("\r\n\r\ncancellare manualmente il record con CODICEINTERNO ") + codiceCorrente_);
         return false;
     }
 }
