@@ -306,6 +306,57 @@ TEST_F(FinestraScad, NewSupplierInstallmentIsListedAfterSave) {
     EXPECT_TRUE(esiste(nuovo.toInt(), 1));
 }
 
+// The whole path of a user: "&Nuovo", the references typed in the dialog,
+// the installment completed in the editor, "&Memorizza"; the row holds what
+// was typed, in the stored encoding, and the list shows it.
+TEST_F(FinestraScad, NewInstallmentTypedByTheUserIsStoredAsTypedAndListed) {
+    Sessione s(archivio.cartella());
+    TScadForm f(*s.dm, 0);
+    f.show();
+    quandoAperto<TScadInsForm>([](TScadInsForm *d) {
+        d->EditDataDocumento->ImpostaData(QDate(2024, 3, 5));
+        d->EditNumeroDocumento->setText(QStringLiteral("A/77"));
+        d->EditNumeroRata->setText(QStringLiteral("2"));
+        d->ButtonOkClick();
+    });
+    f.ScadEdit1Frame->ButtonNuovo->click();
+    ASSERT_EQ(f.StatoInterfaccia(), TScadForm::Inserimento) << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
+    const int nuovo = f.CodiceCorrente().toInt();
+    TScadEdit2Frame &e = *f.ScadEdit2Frame;
+    EXPECT_EQ(e.EditNumeroDocumento->text(), QStringLiteral("A/77"));
+    EXPECT_EQ(e.EditNumeroRata->text(), QStringLiteral("2"));
+
+    e.EditCodicePersona->setText(QStringLiteral("C1"));
+    e.EditDataScadenza->ImpostaData(QDate(2024, 4, 30));
+    e.EditImportoRata->setText(QStringLiteral("1234,5"));
+    e.MemoNote->setPlainText(QStringLiteral("Rata dell'acconto"));
+    e.ButtonMemorizza->click();
+    ASSERT_EQ(f.StatoInterfaccia(), TScadForm::Consultazione) << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
+
+    const QVariantList chiave{nuovo};
+    const auto letto = [&](const char *colonna) {
+        return archivio.testo(QStringLiteral("SELECT %1 FROM SCADCLI WHERE CODICEINTERNO=?").arg(QLatin1String(colonna)), chiave);
+    };
+    EXPECT_EQ(letto("NUMERODOCUMENTO"), QStringLiteral("A/77"));
+    EXPECT_EQ(letto("LINEADOCUMENTO"), QStringLiteral("NO LINEA"));
+    EXPECT_EQ(letto("NUMERORATA"), QStringLiteral("2"));
+    EXPECT_EQ(letto("IDDOCUMENTO"), QStringLiteral("<NULL>"));
+    EXPECT_EQ(letto("CODICEPERSONA"), QStringLiteral("C1"));
+    EXPECT_EQ(letto("IMPORTORATA"), QStringLiteral("1234.50"));
+    EXPECT_EQ(letto("IMPORTODOCUMENTO"), QStringLiteral("<NULL>"));
+    EXPECT_EQ(letto("NOTE"), QStringLiteral("Rata dell\u00B4acconto"));
+    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT DATASCADENZA FROM SCADCLI WHERE CODICEINTERNO=?"), chiave).toDate(),
+              QDate(2024, 4, 30));
+    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT DATADOCUMENTO FROM SCADCLI WHERE CODICEINTERNO=?"), chiave).toDate(),
+              QDate(2024, 3, 5));
+
+    EXPECT_EQ(colonna(f, QStringLiteral("CODICEINTERNO")), QStringList{QString::number(nuovo)});
+    EXPECT_EQ(codiceCorrente(f), QString::number(nuovo));
+    // The consultation frame shows it back as the user reads it.
+    EXPECT_EQ(f.ScadEdit1Frame->EditImportoRata->text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(f.ScadEdit1Frame->MemoNote->toPlainText(), QStringLiteral("Rata dell\u00B4acconto"));
+}
+
 TEST_F(FinestraScad, EditOfARowHeldByAnotherSessionIsRefused) {
     scadenza(0, QStringLiteral("1"));
     const int codice = scadenza(0, QStringLiteral("2"));
