@@ -1,13 +1,12 @@
 #include "schedule_ui/Iban.h"
 
+#include "Aspetto.h"
 #include "MessaggiFinestra.h"
 
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -25,10 +24,7 @@ TIbanForm::TIbanForm(QWidget *padre, Messaggi *messaggi, const QString &installa
     messaggi_ = messaggi;
 
     setWindowTitle(QStringLiteral("IBAN"));
-    if (!installazione.isEmpty()) {
-        const QString icona = installazione + QStringLiteral("/Grafica/QUIRAL.ICO");
-        if (QFileInfo::exists(icona)) setWindowIcon(QIcon(icona));
-    }
+    ImpostaIconaModulo(this, installazione);
 
     EditABI->setReadOnly(true);
     EditABI->setMaxLength(5);

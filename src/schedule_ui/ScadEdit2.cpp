@@ -1,5 +1,7 @@
 #include "schedule_ui/ScadEdit2.h"
 
+#include "Aspetto.h"
+
 #include "DMQuiralF.h"
 #include "EditData.h"
 #include "Errore.h"
@@ -30,40 +32,20 @@
 
 namespace {
 
-// Fields the user may type in are white, the others take the colour of the
-// frame's face.
-void colora(QWidget *campo, bool bianco) {
-    QPalette p = campo->palette();
-    const QColor sfondo = bianco ? QColor(Qt::white) : campo->window()->palette().color(QPalette::Window);
-    p.setColor(QPalette::Active, QPalette::Base, sfondo);
-    p.setColor(QPalette::Inactive, QPalette::Base, sfondo);
-    p.setColor(QPalette::Disabled, QPalette::Base, sfondo);
-    campo->setPalette(p);
-}
-
 QLineEdit *campo(const char *nome, QWidget *padre, bool modificabile = true) {
     auto *e = new QLineEdit(padre);
     e->setObjectName(QString::fromLatin1(nome));
     if (!modificabile) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::ClickFocus);
-        colora(e, false);
+        ColoraCampo(e, false);
     }
     return e;
 }
 
-// A caption button: it never takes the focus itself, so pressing it does
-// not count as leaving the field being typed in.
-QPushButton *pulsante(const QString &testo, QWidget *padre) {
-    auto *b = new QPushButton(testo, padre);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // A caption button that only moves the focus to its field.
 QPushButton *didascalia(const QString &testo, QWidget *campo, QWidget *padre) {
-    auto *b = pulsante(testo, padre);
+    auto *b = PulsanteDidascalia(testo, padre);
     QObject::connect(b, &QPushButton::clicked, campo, [campo] { campo->setFocus(Qt::OtherFocusReason); });
     return b;
 }
@@ -99,8 +81,8 @@ TScadEdit2Frame::TScadEdit2Frame(QWidget *padre) : QWidget(padre) {
 
     // Person.
     EditCodicePersona = campo("EditCodicePersona", this);
-    ButtonCodicePersona = pulsante(QStringLiteral("Cod. &Cliente"), this);
-    ButtonEditaPersona = pulsante(QStringLiteral("Edita cli."), this);
+    ButtonCodicePersona = PulsanteDidascalia(QStringLiteral("Cod. &Cliente"), this);
+    ButtonEditaPersona = PulsanteDidascalia(QStringLiteral("Edita cli."), this);
     EditRagSoc = campo("EditRagSoc", this, false);
     EditIndirizzo = campo("EditIndirizzo", this, false);
     EditCitta = campo("EditCitta", this, false);
@@ -127,7 +109,7 @@ TScadEdit2Frame::TScadEdit2Frame(QWidget *padre) : QWidget(padre) {
 
     // Debtor's bank.
     EditCodiceBanca = campo("EditCodiceBanca", this);
-    ButtonBanca = pulsante(QStringLiteral("Banca"), this);
+    ButtonBanca = PulsanteDidascalia(QStringLiteral("Banca"), this);
     MemoDescrizioneBanca = new QPlainTextEdit(this);
     MemoDescrizioneBanca->setObjectName(QStringLiteral("MemoDescrizioneBanca"));
     MemoDescrizioneBanca->setTabChangesFocus(true);
@@ -141,17 +123,17 @@ TScadEdit2Frame::TScadEdit2Frame(QWidget *padre) : QWidget(padre) {
     ButtonCAB = didascalia(QStringLiteral("CAB"), EditCAB, this);
     ButtonCIN = didascalia(QStringLiteral("CIN"), EditCIN, this);
     ButtonContoCorrente = didascalia(QStringLiteral("c/c"), EditContoCorrente, this);
-    ButtonIBAN = pulsante(QStringLiteral("IBAN"), this);
+    ButtonIBAN = PulsanteDidascalia(QStringLiteral("IBAN"), this);
 
     // Payment.
     EditCodicePagamento = campo("EditCodicePagamento", this);
-    ButtonPagamento = pulsante(QStringLiteral("Pagamento"), this);
+    ButtonPagamento = PulsanteDidascalia(QStringLiteral("Pagamento"), this);
     EditDescrizionePagamento = campo("EditDescrizionePagamento", this, false);
     ComboTipoPagamento = new QComboBox(this);
     ComboTipoPagamento->setObjectName(QStringLiteral("ComboTipoPagamento"));
     ButtonTipoPagamento = didascalia(QStringLiteral("Tipo pag."), ComboTipoPagamento, this);
     EditCodiceNsBanca = campo("EditCodiceNsBanca", this);
-    ButtonNsBanca = pulsante(QStringLiteral("Cod. Ns. Banca"), this);
+    ButtonNsBanca = PulsanteDidascalia(QStringLiteral("Cod. Ns. Banca"), this);
     EditDescrizioneNsBanca = campo("EditDescrizioneNsBanca", this, false);
     MemoNote = new QPlainTextEdit(this);
     MemoNote->setObjectName(QStringLiteral("MemoNote"));
@@ -395,7 +377,7 @@ void TScadEdit2Frame::personaInSolaLettura() {
     const bool modificabile = clienti();
     EditCodicePersona->setReadOnly(!modificabile);
     EditCodicePersona->setFocusPolicy(modificabile ? Qt::StrongFocus : Qt::ClickFocus);
-    colora(EditCodicePersona, modificabile);
+    ColoraCampo(EditCodicePersona, modificabile);
 }
 
 void TScadEdit2Frame::svuota() {

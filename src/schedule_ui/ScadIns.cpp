@@ -1,5 +1,7 @@
 #include "schedule_ui/ScadIns.h"
 
+#include "Aspetto.h"
+
 #include "DMQuiralF.h"
 #include "EditData.h"
 #include "Formati.h"
@@ -10,11 +12,9 @@
 #include <DbError.h>
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -26,29 +26,9 @@
 
 namespace {
 
-// Fields the user may type in are white, the others take the colour of the
-// dialog's face.
-void colora(QWidget *campo, bool bianco) {
-    QPalette p = campo->palette();
-    const QColor sfondo = bianco ? QColor(Qt::white) : campo->window()->palette().color(QPalette::Window);
-    p.setColor(QPalette::Active, QPalette::Base, sfondo);
-    p.setColor(QPalette::Inactive, QPalette::Base, sfondo);
-    p.setColor(QPalette::Disabled, QPalette::Base, sfondo);
-    campo->setPalette(p);
-}
-
 void modificabile(QLineEdit *campo, bool si) {
     campo->setReadOnly(!si);
-    colora(campo, si);
-}
-
-// The caption buttons beside the fields only move the focus: they never
-// take it themselves.
-QPushButton *pulsanteDidascalia(const QString &testo, QWidget *padre) {
-    auto *b = new QPushButton(testo, padre);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
+    ColoraCampo(campo, si);
 }
 
 } // namespace
@@ -57,8 +37,7 @@ TScadInsForm::TScadInsForm(TDataModuleQuiralF &dm, int tipo, QWidget *padre)
     : QDialog(padre), dm_(dm), tipo_(tipo), dati_(dm, tipo) {
     setWindowTitle(QStringLiteral("Inserimento nuova scadenza"));
     setModal(true);
-    const QString icona = dm_.TabX().Installazione() + QStringLiteral("/Grafica/QUIRAL.ICO");
-    if (QFileInfo::exists(icona)) setWindowIcon(QIcon(icona));
+    ImpostaIconaModulo(this, dm_.TabX().Installazione());
 
     ButtonAgganciaDocumento = new QPushButton(QStringLiteral("Aggancia &documento"), this);
     ButtonAgganciaDocumento->setObjectName(QStringLiteral("ButtonAgganciaDocumento"));
@@ -68,19 +47,19 @@ TScadInsForm::TScadInsForm(TDataModuleQuiralF &dm, int tipo, QWidget *padre)
     ButtonRimuoviDocumento->setAutoDefault(false);
     ButtonRimuoviDocumento->setFixedWidth(ButtonRimuoviDocumento->sizeHint().height());
 
-    ButtonDataDocumento = pulsanteDidascalia(QStringLiteral("Data doc."), this);
+    ButtonDataDocumento = PulsanteDidascalia(QStringLiteral("Data doc."), this);
     ButtonDataDocumento->setObjectName(QStringLiteral("ButtonDataDocumento"));
     EditDataDocumento = new TEditData(this);
     EditDataDocumento->setObjectName(QStringLiteral("EditDataDocumento"));
     EditDataDocumento->setMaxLength(10);
 
-    ButtonNumeroDocumento = pulsanteDidascalia(QStringLiteral("Numero doc."), this);
+    ButtonNumeroDocumento = PulsanteDidascalia(QStringLiteral("Numero doc."), this);
     ButtonNumeroDocumento->setObjectName(QStringLiteral("ButtonNumeroDocumento"));
     EditNumeroDocumento = new QLineEdit(this);
     EditNumeroDocumento->setObjectName(QStringLiteral("EditNumeroDocumento"));
     EditNumeroDocumento->setMaxLength(20); // NDOCUMENTO of the documents
 
-    ButtonLineaDocumento = pulsanteDidascalia(QStringLiteral("Linea doc."), this);
+    ButtonLineaDocumento = PulsanteDidascalia(QStringLiteral("Linea doc."), this);
     ButtonLineaDocumento->setObjectName(QStringLiteral("ButtonLineaDocumento"));
     ComboLineaDocumento = new QComboBox(this);
     ComboLineaDocumento->setObjectName(QStringLiteral("ComboLineaDocumento"));
@@ -91,7 +70,7 @@ TScadInsForm::TScadInsForm(TDataModuleQuiralF &dm, int tipo, QWidget *padre)
     EditIdDocumento->setFocusPolicy(Qt::NoFocus);
     LabelIdDocumento->setBuddy(EditIdDocumento);
 
-    ButtonNumeroRata = pulsanteDidascalia(QStringLiteral("N° rata"), this);
+    ButtonNumeroRata = PulsanteDidascalia(QStringLiteral("N° rata"), this);
     ButtonNumeroRata->setObjectName(QStringLiteral("ButtonNumeroRata"));
     EditNumeroRata = new QLineEdit(this);
     EditNumeroRata->setObjectName(QStringLiteral("EditNumeroRata"));
@@ -162,9 +141,9 @@ TScadInsForm::TScadInsForm(TDataModuleQuiralF &dm, int tipo, QWidget *padre)
 
     // The identifier and the supplier's name are never typed.
     modificabile(EditIdDocumento, false);
-    colora(MemoRagSocFornitore, false);
+    ColoraCampo(MemoRagSocFornitore, false);
     campiDocumentoModificabili(true);
-    colora(EditNumeroRata, true);
+    ColoraCampo(EditNumeroRata, true);
     ButtonRimuoviDocumento->setVisible(false);
     PanelFornitore->setVisible(dati_.Fornitori());
 

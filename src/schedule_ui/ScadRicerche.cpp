@@ -1,5 +1,7 @@
 #include "schedule_ui/ScadRicerche.h"
 
+#include "Aspetto.h"
+
 #include "DMQuiralF.h"
 #include "EditData.h"
 #include "Formati.h"
@@ -50,9 +52,8 @@ TScadRicercheFrame::TScadRicercheFrame(QWidget *padre) : QWidget(padre) {
     auto *criteri = new QGridLayout();
     principale->addLayout(criteri);
     auto pulsanteCampo = [this](const QString &t, const QString &nome) {
-        auto *b = new QPushButton(t, this);
+        QPushButton *b = PulsanteDidascalia(t, this);
         b->setObjectName(nome);
-        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
     ButtonDataDocumento = pulsanteCampo(QStringLiteral("Data doc."), QStringLiteral("ButtonDataDocumento"));

@@ -1,9 +1,9 @@
 #include "Comunicazione.h"
 
+#include "Aspetto.h"
+
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -17,10 +17,7 @@ TComunicazioneForm::TComunicazioneForm(QWidget *proprietario, bool conBarra, con
     : QWidget(proprietario, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       LabelMessaggio(new QLabel(messaggio, this)), ProgressBar(new QProgressBar(this)) {
     setWindowTitle(QStringLiteral("Comunicazione"));
-    if (!installazione.isEmpty()) {
-        const QString icona = installazione + QStringLiteral("/Grafica/QUIRAL.ICO");
-        if (QFileInfo::exists(icona)) setWindowIcon(QIcon(icona));
-    }
+    ImpostaIconaModulo(this, installazione);
     LabelMessaggio->setAlignment(Qt::AlignCenter);
     LabelMessaggio->setWordWrap(true);
     ProgressBar->setRange(0, 100);

@@ -1,5 +1,7 @@
 #include "FinestraQuiral.h"
 
+#include "Aspetto.h"
+
 #include "DMQuiralF.h"
 #include "Messaggi.h"
 #include "Posizioni.h"
@@ -8,8 +10,6 @@
 #include <DbError.h>
 
 #include <QCloseEvent>
-#include <QFileInfo>
-#include <QIcon>
 
 SessioneFinestra::~SessioneFinestra() {
     dataModule.reset();
@@ -22,8 +22,7 @@ TFinestraQuiral::TFinestraQuiral(TDataModuleQuiralF &dm, const QString &titolo, 
     const TTabXForm &sessione = dm.TabX();
     setWindowTitle(titolo + QStringLiteral(" - Utente: ") + sessione.GetNomeUser() + QStringLiteral(" - Ditta: ") +
                    sessione.GetDitta());
-    const QString icona = sessione.Installazione() + QStringLiteral("/Grafica/QUIRAL.ICO");
-    if (QFileInfo::exists(icona)) setWindowIcon(QIcon(icona));
+    ImpostaIconaModulo(this, sessione.Installazione());
 }
 
 TFinestraQuiral::~TFinestraQuiral() {
