@@ -4,6 +4,7 @@
 
 #include "AcqAspettoDaRavoGrid.h"
 #include "AvRavoGr.h"
+#include "ChiudiModali.h"
 #include "Colori.h"
 #include "DbTest.h"
 #include "Messaggi.h"
@@ -37,19 +38,6 @@
 
 namespace {
 
-// Runs 'azione' once the next modal dialog of type D is up.
-template <typename D, typename F> void quandoAperto(F azione) {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, azione] {
-        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            azione(d);
-        }
-    });
-    timer->start();
-}
 
 class Griglia : public test::DbTest {
 protected:

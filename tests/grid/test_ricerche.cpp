@@ -93,17 +93,12 @@ struct Dialogo {
 // Runs 'azione' on the company module's dialog once it is up. The dialog
 // comes from the loaded library: it is found by name, not by class.
 void suDialogo(std::function<void(QWidget *)> azione) {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, azione] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->objectName() == QLatin1String("TRavoRicercheForm")) {
-            timer->stop();
-            timer->deleteLater();
-            azione(w);
-        }
-    });
-    timer->start();
+    quandoApertoSe(
+        []() -> QWidget * {
+            QWidget *w = QApplication::activeModalWidget();
+            return w && w->objectName() == QLatin1String("TRavoRicercheForm") ? w : nullptr;
+        },
+        azione);
 }
 
 Dialogo descrivi(QWidget *d) {

@@ -48,19 +48,6 @@ void eliminaDifferiti() {
     QCoreApplication::processEvents();
 }
 
-// Runs 'azione' on the next modal dialog of type D once it is up.
-template <typename D> void quandoAperto(std::function<void(D *)> azione) {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, azione] {
-        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            azione(d);
-        }
-    });
-    timer->start();
-}
 
 const char *const kTabelle[] = {"SCADCLI", "SCADFOR", "SCADCLIO", "SCADFORO"};
 const char *const kGeneratori[] = {"CODICEINTERNOSCADCLICOUNTER", "CODICEINTERNOSCADFORCOUNTER",

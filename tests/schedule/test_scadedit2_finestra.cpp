@@ -4,6 +4,7 @@
 // the delayed descriptions, the IBAN field and window, and the save.
 
 #include "Archivio.h"
+#include "ChiudiModali.h"
 #include "DMQuiralF.h"
 #include "EditData.h"
 #include "Errore.h"
@@ -45,19 +46,6 @@ QStringList voci(const QComboBox *c) {
     return l;
 }
 
-// Runs 'azione' on the first modal window of type T once it is up.
-template <typename T> void suModale(std::function<void(T *)> azione) {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, azione] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            azione(w);
-        }
-    });
-    timer->start();
-}
 
 class FinestraScadEdit2 : public ::testing::Test {
 protected:
@@ -516,7 +504,7 @@ TEST_F(FinestraScadEdit2, IbanWindowExchangesTheFourFields) {
     f->SettaPerInserimento(nuovaRiga(0, QString()));
     f->EditABI->setText(QStringLiteral("05428"));
     TCampiIBAN visti;
-    suModale<TIbanForm>([&](TIbanForm *w) {
+    quandoAperto<TIbanForm>([&](TIbanForm *w) {
         visti = w->Campi();
         w->EditIBAN->setText(QStringLiteral("BE68539007547034"));
         w->ButtonCancel->click();
@@ -527,7 +515,7 @@ TEST_F(FinestraScadEdit2, IbanWindowExchangesTheFourFields) {
     EXPECT_TRUE(f->EditIBAN->text().isEmpty());
 
     f->EditABI->clear();
-    suModale<TIbanForm>([](TIbanForm *w) {
+    quandoAperto<TIbanForm>([](TIbanForm *w) {
         w->EditIBAN->setText(kIbanItaliano);
         w->ButtonOk->click();
     });
