@@ -5,6 +5,7 @@
 #include "Archivio.h"
 #include "DMQuiralF.h"
 #include "Errore.h"
+#include "RigaSessione.h"
 #include "ScadEdit2Dati.h"
 #include "TabX.h"
 #include "TipiScadenza.h"
@@ -42,31 +43,8 @@ protected:
     TDataModuleQuiralF &dm() { return *sessione().dm; }
     MessaggiRegistrati &messaggi() { return sessione().messaggi; }
 
-    // A new row as the schedule window creates it: on the session's main
-    // transaction, committed retaining. Returns its CODICEINTERNO.
     QString nuovaRiga(int tipo, const QString &persona = QStringLiteral("C1")) {
-        const scadenze::DescrizioneTipo &d = scadenze::Descrizione(tipo);
-        db::Connection &c = dm().TabX().IBDatabase1;
-        db::Transaction &tr = dm().TabX().IBTransaction1;
-        if (!tr.active()) tr.start();
-        qint64 codice = 0;
-        {
-            db::Statement g(c, tr);
-            g.prepare(QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE").arg(d.generatore), false);
-            g.execute();
-            g.fetch();
-            codice = g.intero64(0);
-        }
-        db::Statement q(c, tr);
-        q.prepare(QStringLiteral("INSERT INTO %1 (CODICEINTERNO, DATADOCUMENTO, NUMERODOCUMENTO, LINEADOCUMENTO, "
-                                 "NUMERORATA, IDDOCUMENTO, CODICEPERSONA) VALUES (?, ?, ?, ?, ?, ?, ?)")
-                      .arg(d.tabella),
-                  false);
-        q.set(0, codice).set(1, QDate(2024, 3, 15)).set(2, QStringLiteral("12345678901234567/AB"));
-        q.set(3, QStringLiteral("FT")).set(4, 2).set(5, 41).set(6, persona);
-        q.execute();
-        tr.commitRetaining();
-        return QString::number(codice);
+        return test::nuovaRigaDiSessione(dm(), tipo, persona);
     }
 
     // A statement of the window's own, on the session's main transaction
@@ -83,7 +61,7 @@ protected:
     static TCampiScadEdit2 campiValidi() {
         TCampiScadEdit2 c;
         c.DataDocumento = QStringLiteral("15/03/2024");
-        c.NumeroDocumento = QStringLiteral("12345678901234567/AB");
+        c.NumeroDocumento = test::kNumeroDocumentoLungo;
         c.LineaDocumento = QStringLiteral("FT");
         c.IDDocumento = QStringLiteral("41");
         c.NumeroRata = QStringLiteral("2");
@@ -288,7 +266,7 @@ TEST_F(ScadEdit2Dati, SaveWritesEveryColumnAsEncoded) {
 
     const std::pair<const char *, QString> attesi[] = {
         {"DATADOCUMENTO", QStringLiteral("15/03/2024")},
-        {"NUMERODOCUMENTO", QStringLiteral("12345678901234567/AB")},
+        {"NUMERODOCUMENTO", test::kNumeroDocumentoLungo},
         {"LINEADOCUMENTO", QStringLiteral("FT")},
         {"NUMERORATA", QStringLiteral("2")},
         {"IDDOCUMENTO", QStringLiteral("41")},
@@ -498,7 +476,7 @@ TEST_F(ScadEdit2Dati, ReferencesOfTheNewRow) {
     const auto r = dati.LeggiRiferimenti(codice);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->DataDocumento, QDate(2024, 3, 15));
-    EXPECT_EQ(r->NumeroDocumento, QStringLiteral("12345678901234567/AB"));
+    EXPECT_EQ(r->NumeroDocumento, test::kNumeroDocumentoLungo);
     EXPECT_EQ(r->LineaDocumento, QStringLiteral("FT"));
     EXPECT_EQ(r->NumeroRata, QStringLiteral("2"));
     EXPECT_EQ(r->IDDocumento, QStringLiteral("41"));

@@ -5,6 +5,7 @@
 
 #include "Archivio.h"
 #include "ChiudiModali.h"
+#include "RigaSessione.h"
 #include "DMQuiralF.h"
 #include "EditData.h"
 #include "Errore.h"
@@ -100,33 +101,8 @@ protected:
         QTest::keyClick(campo, Qt::Key_Tab);
     }
 
-    // A row as the schedule window creates it, on the session's main
-    // transaction; 'altre' sets more columns in the same statement.
     QString nuovaRiga(int tipo, const QString &persona, const QString &altre = {}, const QVariantList &valori = {}) {
-        const scadenze::DescrizioneTipo &d = scadenze::Descrizione(tipo);
-        db::Connection &c = dm().TabX().IBDatabase1;
-        db::Transaction &tr = dm().TabX().IBTransaction1;
-        if (!tr.active()) tr.start();
-        qint64 codice = 0;
-        {
-            db::Statement g(c, tr);
-            g.prepare(QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE").arg(d.generatore), false);
-            g.execute();
-            g.fetch();
-            codice = g.intero64(0);
-        }
-        db::Statement q(c, tr);
-        q.prepare(QStringLiteral("INSERT INTO %1 (CODICEINTERNO, DATADOCUMENTO, NUMERODOCUMENTO, LINEADOCUMENTO, "
-                                 "NUMERORATA, IDDOCUMENTO, CODICEPERSONA%2) VALUES (?, '2024-03-15', '2024/0000000000017', "
-                                 "'FT', 2, 41, ?%3)")
-                      .arg(d.tabella, altre.isEmpty() ? QString() : QStringLiteral(", ") + altre,
-                           QStringLiteral(", ?").repeated(static_cast<int>(valori.size()))),
-                  false);
-        q.set(0, codice).set(1, persona);
-        for (int i = 0; i < valori.size(); ++i) q.set(i + 2, valori[i]);
-        q.execute();
-        tr.commitRetaining();
-        return QString::number(codice);
+        return test::nuovaRigaDiSessione(dm(), tipo, persona, altre, valori);
     }
 
     // The row as the window's grid hands it over: column -> value.
@@ -229,7 +205,7 @@ TEST_F(FinestraScadEdit2, EditingShowsEveryColumnAndSavesItBackUnchanged) {
     f->SettaPerEditazione(riga(0, codice));
 
     EXPECT_EQ(f->EditDataDocumento->text(), QStringLiteral("15/03/2024"));
-    EXPECT_EQ(f->EditNumeroDocumento->text(), QStringLiteral("2024/0000000000017"));
+    EXPECT_EQ(f->EditNumeroDocumento->text(), test::kNumeroDocumentoLungo);
     EXPECT_EQ(f->EditLineaDocumento->text(), QStringLiteral("FT"));
     EXPECT_EQ(f->EditIDDocumento->text(), QStringLiteral("41"));
     EXPECT_EQ(f->EditCodiceInterno->text(), codice);
@@ -319,7 +295,7 @@ TEST_F(FinestraScadEdit2, InsertionEmptiesEverythingAndShowsTheReferences) {
         f->SettaPerInserimento(nuova);
         EXPECT_EQ(f->EditCodiceInterno->text(), nuova);
         EXPECT_EQ(f->EditDataDocumento->text(), QStringLiteral("15/03/2024"));
-        EXPECT_EQ(f->EditNumeroDocumento->text(), QStringLiteral("2024/0000000000017"));
+        EXPECT_EQ(f->EditNumeroDocumento->text(), test::kNumeroDocumentoLungo);
         EXPECT_EQ(f->EditLineaDocumento->text(), QStringLiteral("FT"));
         EXPECT_EQ(f->EditNumeroRata->text(), QStringLiteral("2"));
         EXPECT_EQ(f->EditIDDocumento->text(), QStringLiteral("41"));
