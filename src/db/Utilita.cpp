@@ -11,10 +11,6 @@ namespace db {
 
 namespace {
 
-// The catalogue keeps names as CHAR(31); the parameter is widened so that a
-// longer name compares as "not found" instead of failing as truncated.
-const QString kNome = QStringLiteral("CAST(? AS VARCHAR(255))");
-
 qint64 primoIntero(Connection &connessione, Transaction &transazione, const QString &sql, const QVariantList &valori) {
     Statement q(connessione, transazione);
     q.prepare(sql, false);
@@ -74,7 +70,7 @@ bool esisteTabella(Connection &connessione, Transaction &transazione, const QStr
     if (!transazione.active()) transazione.start();
     return primoIntero(connessione, transazione,
                        QStringLiteral("SELECT\n  COUNT(*) AS TOT\nFROM\n  RDB$RELATIONS\nWHERE\n  RDB$RELATION_NAME=") +
-                           kNome,
+                           kParametroTesto,
                        {tabella}) > 0;
 }
 
@@ -82,14 +78,14 @@ bool esisteColonna(Connection &connessione, const QString &tabella, const QStrin
     return contaInTransazionePropria(connessione,
                                      QStringLiteral("SELECT\n  COUNT(*) AS TOT\nFROM\n  RDB$RELATION_FIELDS\nWHERE\n"
                                                     "  RDB$RELATION_NAME=") +
-                                         kNome + QStringLiteral("\n  AND\n  RDB$FIELD_NAME=") + kNome,
+                                         kParametroTesto + QStringLiteral("\n  AND\n  RDB$FIELD_NAME=") + kParametroTesto,
                                      {tabella, colonna}) > 0;
 }
 
 bool esisteGeneratore(Connection &connessione, const QString &generatore) {
     return contaInTransazionePropria(
                connessione,
-               QStringLiteral("SELECT\n  COUNT(*) AS TOT\nFROM\n  RDB$GENERATORS\nWHERE\n  RDB$GENERATOR_NAME=") + kNome,
+               QStringLiteral("SELECT\n  COUNT(*) AS TOT\nFROM\n  RDB$GENERATORS\nWHERE\n  RDB$GENERATOR_NAME=") + kParametroTesto,
                {generatore}) > 0;
 }
 

@@ -17,6 +17,11 @@ class Transaction;
 // Names and values are always bound as parameters; database errors
 // propagate as DbError.
 
+// A text parameter compared with a column, as it stands in a statement: it
+// is widened beyond any column of the suite, so that a value longer than the
+// column compares as "not found" instead of failing as truncated.
+inline const QString kParametroTesto = QStringLiteral("CAST(? AS VARCHAR(255))");
+
 // True when the table (or view) exists. Without a transaction one is made
 // and ended around the query; a given transaction is started when idle and
 // left open.

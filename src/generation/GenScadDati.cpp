@@ -44,9 +44,6 @@ bool perClienti(TipoGenScad tipo) { return tipo == TipoGenScad::Fatture; }
 
 QString L(const char *testo) { return QString::fromLatin1(testo); }
 
-// Line of the installments tied to no numbering line.
-const QString kNessunaLinea = QStringLiteral("NO LINEA");
-
 // A start date on or before this day counts as none.
 const QDate kNessunaDecorrenza(1900, 1, 1);
 
@@ -163,11 +160,11 @@ void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGe
     // Document numbers are text and compare as text ("10" lies between "1"
     // and "2"); the cast lets a bound longer than the column compare too.
     if (!filtro.NumeroIniziale.isEmpty()) {
-        righe << QStringLiteral("AND F.NDOCUMENTO>=CAST(? AS VARCHAR(255))");
+        righe << QStringLiteral("AND F.NDOCUMENTO>=") + db::kParametroTesto;
         parametri << formati::apiciInAccenti(filtro.NumeroIniziale);
     }
     if (!filtro.NumeroFinale.isEmpty()) {
-        righe << QStringLiteral("AND F.NDOCUMENTO<=CAST(? AS VARCHAR(255))");
+        righe << QStringLiteral("AND F.NDOCUMENTO<=") + db::kParametroTesto;
         parametri << formati::apiciInAccenti(filtro.NumeroFinale);
     }
     righe << QStringLiteral("ORDER BY F.LINEA, F.DATADOCUMENTO, F.NDOCUMENTO");
@@ -417,12 +414,12 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
         RigaGenScad &r = righe[static_cast<size_t>(i)];
         if (r.Status == kGenScadConAnomalie) continue;
         const QString documento = documentoNeiMessaggi(r);
-        const QString lineaScadenze = r.Linea.isEmpty() ? kNessunaLinea : r.Linea;
+        const QString lineaScadenze = r.Linea.isEmpty() ? kNoLinea : r.Linea;
 
         // 0. Someone may have generated this invoice since the analysis.
         try {
             esistenti.set(0, r.DataDocumento).set(1, formati::apiciInAccenti(r.NDocumento));
-            esistenti.set(2, formati::apiciInAccenti(lineaScadenze)).set(3, kNessunaLinea);
+            esistenti.set(2, formati::apiciInAccenti(lineaScadenze)).set(3, kNoLinea);
             if (!clienti) esistenti.set(4, formati::apiciInAccenti(r.CodicePersona));
             esistenti.execute();
             const bool giaGenerato = esistenti.fetch();

@@ -7,15 +7,11 @@
 #include <DbError.h>
 #include <Statement.h>
 #include <Transaction.h>
+#include <Utilita.h>
 
 namespace scadenze {
 
 namespace {
-
-// Texts are compared through a parameter wider than any column they meet:
-// a criterion longer than the column finds nothing instead of failing as
-// truncated.
-const QString kTestoCriterio = QStringLiteral("CAST(? AS VARCHAR(255))");
 
 void aggiungi(IstruzioneLista &l, const QString &condizione, const QVariant &valore, const QString &riepilogo) {
     l.righe << QStringLiteral("  AND") << QStringLiteral("  ") + condizione;
@@ -38,7 +34,7 @@ IstruzioneLista ComponiLista(int tipo, const CriteriRicerca *criteri) {
             aggiungi(l, QStringLiteral("DATADOCUMENTO=?"), *data, QStringLiteral("DATADOCUMENTO=") + c.DataDocumento);
     }
     if (!c.NumeroDocumento.isEmpty())
-        aggiungi(l, QStringLiteral("NUMERODOCUMENTO CONTAINING ") + kTestoCriterio,
+        aggiungi(l, QStringLiteral("NUMERODOCUMENTO CONTAINING ") + db::kParametroTesto,
                  formati::apiciInAccenti(c.NumeroDocumento),
                  QStringLiteral("NUMERODOCUMENTO CONTAINING ") + c.NumeroDocumento);
     if (!c.CodiceInterno.isEmpty()) {
@@ -48,7 +44,7 @@ IstruzioneLista ComponiLista(int tipo, const CriteriRicerca *criteri) {
             aggiungi(l, QStringLiteral("CODICEINTERNO=?"), codice, QStringLiteral("CODICEINTERNO=") + c.CodiceInterno);
     }
     if (!c.CodicePersona.isEmpty())
-        aggiungi(l, QStringLiteral("CODICEPERSONA=") + kTestoCriterio, formati::apiciInAccenti(c.CodicePersona),
+        aggiungi(l, QStringLiteral("CODICEPERSONA=") + db::kParametroTesto, formati::apiciInAccenti(c.CodicePersona),
                  QStringLiteral("CODICEPERSONA=") + c.CodicePersona);
     if (!c.DataScadenza.isEmpty()) {
         if (const auto data = formati::leggiData(c.DataScadenza))

@@ -9,6 +9,7 @@
 #include <DbError.h>
 #include <Statement.h>
 #include <Transaction.h>
+#include <Utilita.h>
 
 #include <limits>
 
@@ -16,10 +17,6 @@ namespace {
 
 // The highest number a NUMERORATA column (small integer) holds.
 constexpr int kMassimaRata = std::numeric_limits<qint16>::max();
-
-// A typed text compared with a stored column: widened so that a value
-// longer than the column finds nothing instead of failing as truncated.
-const QString kTestoConfrontato = QStringLiteral("CAST(? AS VARCHAR(255))");
 
 // The conditions that pick a document's installments of one line: date,
 // number, line and, for the supplier kinds, the supplier. An empty supplier
@@ -29,10 +26,10 @@ QString condizioniDocumento(bool fornitori, const QString &fornitore) {
     QString sql = QStringLiteral("  DATADOCUMENTO=?\n"
                                  "  AND NUMERODOCUMENTO=%1\n"
                                  "  AND LINEADOCUMENTO=%1\n")
-                      .arg(kTestoConfrontato);
+                      .arg(db::kParametroTesto);
     if (fornitori) {
         if (fornitore.isEmpty()) sql += QStringLiteral("  AND (CODICEPERSONA IS NULL OR CODICEPERSONA='')\n");
-        else sql += QStringLiteral("  AND CODICEPERSONA=%1\n").arg(kTestoConfrontato);
+        else sql += QStringLiteral("  AND CODICEPERSONA=%1\n").arg(db::kParametroTesto);
     }
     return sql;
 }
@@ -65,7 +62,7 @@ const scadenze::DescrizioneTipo &TScadInsDati::descrizione() const { return scad
 bool TScadInsDati::Fornitori() const { return !descrizione().clienti; }
 
 QStringList TScadInsDati::Linee() {
-    QStringList linee{scadenze::kNoLinea};
+    QStringList linee{kNoLinea};
     db::Connection &c = dm_.TabX().IBDatabase1;
     db::Transaction tr(c, db::kMascheraLettura);
     tr.start();
@@ -109,7 +106,7 @@ std::optional<DocumentoScadIns> TScadInsDati::LeggiDocumento(qint64 id) {
 }
 
 QString TScadInsDati::LineaScadenze(const DocumentoScadIns &documento) {
-    return documento.Linea.isEmpty() ? scadenze::kNoLinea : documento.Linea;
+    return documento.Linea.isEmpty() ? kNoLinea : documento.Linea;
 }
 
 int TScadInsDati::ProssimaRata(const QDate &data, const QString &numero, const QString &linea,

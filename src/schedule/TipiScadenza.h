@@ -35,9 +35,6 @@ struct DescrizioneTipo {
 const DescrizioneTipo &Descrizione(int tipo);
 inline const DescrizioneTipo &Descrizione(TipoScadenza tipo) { return Descrizione(static_cast<int>(tipo)); }
 
-// The fixed line of installments tied to no numbering line.
-inline const QString kNoLinea = QStringLiteral("NO LINEA");
-
 // One row of an installment table: column name -> value, NULL as an
 // invalid QVariant. Dates are QDate, amounts are db::Centesimi or numbers,
 // flags and codes integers.

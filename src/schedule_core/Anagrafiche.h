@@ -71,3 +71,7 @@ struct TScadenza {
 };
 
 using ArrayOfScadenze = std::vector<TScadenza>;
+
+// The line of installments tied to no numbering line: grouping heads, and
+// installments of documents without a line or entered without one.
+inline const QString kNoLinea = QStringLiteral("NO LINEA");

@@ -7,15 +7,9 @@
 #include "TabX.h"
 
 #include <Statement.h>
+#include <Utilita.h>
 
 namespace {
-
-// Line of the installments entered for a document that has no numbering line.
-const QString kNessunaLinea = QStringLiteral("NO LINEA");
-
-// A text compared with a column: widened, so that a value longer than the
-// column finds no row instead of failing as truncated.
-const QString kTesto = QStringLiteral("CAST(? AS VARCHAR(255))");
 
 enum class Tabella { ScadCli, ScadFor, ScadCliO, ScadForO };
 
@@ -58,18 +52,18 @@ void caricaDocumento(db::Connection &connessione, Tabella tabella, const QString
                                  "  ID_CONTABILIZZATO_PAGINS");
     if (conGiroEffetti(tabella)) sql += QStringLiteral(",\n  ID_GIRO_EFFETTO_A_BANCA");
     sql += QStringLiteral("\nFROM\n  ") + nomeTabella(tabella) +
-           QStringLiteral("\nWHERE\n  DATADOCUMENTO=?\n  AND\n  NUMERODOCUMENTO=") + kTesto + QStringLiteral("\n  AND\n");
+           QStringLiteral("\nWHERE\n  DATADOCUMENTO=?\n  AND\n  NUMERODOCUMENTO=") + db::kParametroTesto + QStringLiteral("\n  AND\n");
     QVariantList valori{*data, formati::apiciInAccenti(numeroDocumento)};
     if (linea.isEmpty()) {
-        sql += QStringLiteral("  LINEADOCUMENTO=") + kTesto;
-        valori << kNessunaLinea;
+        sql += QStringLiteral("  LINEADOCUMENTO=") + db::kParametroTesto;
+        valori << kNoLinea;
     } else {
-        sql += QStringLiteral("  (\n    LINEADOCUMENTO=") + kTesto + QStringLiteral("\n    OR\n    LINEADOCUMENTO=") + kTesto +
+        sql += QStringLiteral("  (\n    LINEADOCUMENTO=") + db::kParametroTesto + QStringLiteral("\n    OR\n    LINEADOCUMENTO=") + db::kParametroTesto +
                QStringLiteral("\n  )");
-        valori << formati::apiciInAccenti(linea) << kNessunaLinea;
+        valori << formati::apiciInAccenti(linea) << kNoLinea;
     }
     if (perFornitore(tabella)) {
-        sql += QStringLiteral("\n  AND\n  CODICEPERSONA=") + kTesto;
+        sql += QStringLiteral("\n  AND\n  CODICEPERSONA=") + db::kParametroTesto;
         valori << formati::apiciInAccenti(codiceFornitore);
     }
     // The internal code only makes the order of equal installment numbers

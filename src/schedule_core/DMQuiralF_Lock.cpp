@@ -14,6 +14,7 @@
 
 #include <DbError.h>
 #include <Statement.h>
+#include <Utilita.h>
 
 namespace {
 
@@ -84,7 +85,7 @@ bool bloccaSlot(db::Transaction &slot, const QString &sql, const QString &chiave
 qint64 idPerTitolo(db::Connection &connessione, const QString &tabella, const QString &titolo) {
     db::Transaction tr(connessione, db::kMascheraLettura);
     db::Statement q(connessione, tr);
-    q.prepare(QStringLiteral("SELECT\n  ID\nFROM\n  %1\nWHERE\n  TITOLO=CAST(? AS VARCHAR(255))").arg(tabella), false);
+    q.prepare(QStringLiteral("SELECT\n  ID\nFROM\n  %1\nWHERE\n  TITOLO=%2").arg(tabella, db::kParametroTesto), false);
     q.set(0, formati::apiciInAccenti(titolo)).execute();
     const qint64 id = q.fetch() ? q.intero64(0) : 0;
     q.close();

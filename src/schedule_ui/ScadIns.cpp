@@ -153,7 +153,7 @@ TScadInsForm::TScadInsForm(TDataModuleQuiralF &dm, int tipo, QWidget *padre)
         // The list keeps "NO LINEA" alone: installments tied to no line can
         // still be entered.
         ComboLineaDocumento->clear();
-        ComboLineaDocumento->addItem(scadenze::kNoLinea);
+        ComboLineaDocumento->addItem(kNoLinea);
         dm_.messaggi().errore(QStringLiteral("Errore interno durante la lettura delle linee:\r\n") + e.messaggio());
     }
     ComboLineaDocumento->setCurrentIndex(0);
