@@ -5,6 +5,7 @@
 //   bench_apertura [ripetizioni]
 
 #include "CreaArchivio.h"
+#include "Finestre.h"
 #include "Funzioni.h"
 #include "Messaggi.h"
 #include "ModuloHost.h"
@@ -23,16 +24,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-QWidget *finestraVisibile(const QString &inizioTitolo) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle().startsWith(inizioTitolo)) return w;
-    return nullptr;
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
@@ -90,7 +81,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "%s\n", errore.toUtf8().constData());
             return 1;
         }
-        QWidget *w = finestraVisibile(QStringLiteral("Personalizzazioni"));
+        QWidget *w = bench::finestraVisibile(QStringLiteral("Personalizzazioni"));
         const double ms = t.nsecsElapsed() / 1e6;
         if (!w) {
             std::fprintf(stderr, "la finestra non si è aperta\n");
@@ -98,8 +89,7 @@ int main(int argc, char **argv) {
         }
         if (i > 0) apertura.push_back(ms); // the first call also loads the library
         w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        bench::eliminaDifferiti();
 
         t.restart();
         {

@@ -10,6 +10,7 @@
 
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
+#include "Finestre.h"
 #include "Funzioni.h"
 #include "Messaggi.h"
 #include "ModuloHost.h"
@@ -37,17 +38,6 @@
 namespace {
 
 const QString kSelect = QStringLiteral("SELECT *\nFROM\n  SCADCLI\nWHERE\n  CODICEINTERNO IS NOT NULL\nORDER BY SCADCLI.CODICEINTERNO");
-
-QWidget *finestraVisibile(const QString &inizioTitolo) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle().startsWith(inizioTitolo)) return w;
-    return nullptr;
-}
-
-void eliminaDifferiti() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 // The raw work under the window: the window's statement up to its first
 // hundred rows read, with or without attaching first.
@@ -118,7 +108,7 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "%s\n", errore.toUtf8().constData());
                 return 1;
             }
-            QWidget *w = finestraVisibile(QStringLiteral("Gestione scadenze clienti"));
+            QWidget *w = bench::finestraVisibile(QStringLiteral("Gestione scadenze clienti"));
             righeMostrate = dipingi(w);
             const double ms = t.nsecsElapsed() / 1e6;
             if (!w || righeMostrate == 0) {
@@ -128,7 +118,7 @@ int main(int argc, char **argv) {
             }
             if (i > 0) export_.push_back(ms); // the first call also loads the library
             w->close();
-            eliminaDifferiti();
+            bench::eliminaDifferiti();
             const double g = grezza(archivio, password, nullptr);
             if (i > 0) grezzaConAttach.push_back(g);
         }
@@ -154,7 +144,7 @@ int main(int argc, char **argv) {
             }
             w->hide();
             w.reset();
-            eliminaDifferiti();
+            bench::eliminaDifferiti();
             grezzaConnessa.push_back(grezza(archivio, password, &sessione.IBDatabase1));
         }
     }
