@@ -6,7 +6,9 @@
 //
 // Two ways in: the export the host calls (session, company database and
 // window, as a user opens it), and the window alone on a data module already
-// connected (what the window itself costs).
+// connected (what the window itself costs). Then the cursor put back on the
+// last installment, as after saving a new one: time and memory of reading
+// every row before it.
 
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
@@ -149,6 +151,36 @@ int main(int argc, char **argv) {
         }
     }
 
+    // The cursor put back on the last installment of the list, as the save
+    // of a new installment does: every row before it is read.
+    std::vector<double> posiziona, posizionaRss;
+    int righeLette = 0;
+    {
+        MessaggiRegistrati m;
+        TTabXForm sessione(o.cartella, m);
+        sessione.SetUserPerNum(1);
+        TDataModuleQuiralF dm(sessione, m);
+        for (int i = 0; i < ripetizioni; ++i) {
+            auto w = std::make_unique<TScadForm>(dm, 0);
+            w->show();
+            dipingi(w.get());
+            const double memoriaPrima = bench::rss();
+            QElapsedTimer t;
+            t.start();
+            if (!w->Posiziona(QString::number(righe))) {
+                std::fprintf(stderr, "ultima scadenza non trovata\n");
+                return 1;
+            }
+            (void)w->Griglia()->grab();
+            posiziona.push_back(t.nsecsElapsed() / 1e6);
+            posizionaRss.push_back(bench::rss() - memoriaPrima);
+            righeLette = w->Query()->RigheLette();
+            w->hide();
+            w.reset();
+            bench::eliminaDifferiti();
+        }
+    }
+
     std::printf("Finestra scadenze clienti su %lld righe (%d righe lette all'apertura):\n", static_cast<long long>(righe),
                 righeMostrate);
     bench::riga("  ShowScadCliFormX: chiamata -> prime righe mostrate", export_);
@@ -157,5 +189,8 @@ int main(int argc, char **argv) {
     bench::riga("  TScadForm su data module connesso -> prime righe", finestra);
     bench::riga("  grezza: query + prime 100 righe (stessa connessione)", grezzaConnessa);
     std::printf("  rapporto: %.2f\n", bench::rapporto(finestra, grezzaConnessa));
+    bench::riga("  cursore sull'ultima scadenza (come dopo un nuovo)", posiziona);
+    bench::riga("  memoria in piu' (RSS) dopo il posizionamento", posizionaRss, "MiB");
+    std::printf("  righe lette per posizionarsi: %d\n", righeLette);
     return 0;
 }
