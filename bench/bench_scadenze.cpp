@@ -42,8 +42,8 @@ namespace {
 const QString kSelect = QStringLiteral("SELECT *\nFROM\n  SCADCLI\nWHERE\n  CODICEINTERNO IS NOT NULL\nORDER BY SCADCLI.CODICEINTERNO");
 
 // The raw work under the window: the window's statement up to its first
-// hundred rows read, with or without attaching first.
-double grezza(const QString &archivio, const QString &password, db::Connection *connessa) {
+// 'righe' rows read (every value converted), with or without attaching first.
+double grezza(const QString &archivio, const QString &password, db::Connection *connessa, int righe = 100) {
     QElapsedTimer t;
     t.start();
     db::Connection propria;
@@ -53,7 +53,7 @@ double grezza(const QString &archivio, const QString &password, db::Connection *
     db::Statement q(c, tr);
     q.prepare(kSelect);
     q.execute();
-    for (int i = 0; i < 100 && q.fetch(); ++i)
+    for (int i = 0; i < righe && q.fetch(); ++i)
         for (int k = 0; k < q.numeroColonne(); ++k) (void)q.valore(k);
     const double ms = t.nsecsElapsed() / 1e6;
     q.close();
@@ -153,7 +153,7 @@ int main(int argc, char **argv) {
 
     // The cursor put back on the last installment of the list, as the save
     // of a new installment does: every row before it is read.
-    std::vector<double> posiziona, posizionaRss;
+    std::vector<double> posiziona, posizionaRss, tutteGrezze;
     int righeLette = 0;
     {
         MessaggiRegistrati m;
@@ -178,6 +178,7 @@ int main(int argc, char **argv) {
             w->hide();
             w.reset();
             bench::eliminaDifferiti();
+            tutteGrezze.push_back(grezza(archivio, password, &sessione.IBDatabase1, righeLette));
         }
     }
 
@@ -190,6 +191,7 @@ int main(int argc, char **argv) {
     bench::riga("  grezza: query + prime 100 righe (stessa connessione)", grezzaConnessa);
     std::printf("  rapporto: %.2f\n", bench::rapporto(finestra, grezzaConnessa));
     bench::riga("  cursore sull'ultima scadenza (come dopo un nuovo)", posiziona);
+    bench::riga("  grezza: query + le stesse righe lette", tutteGrezze);
     bench::riga("  memoria in piu' (RSS) dopo il posizionamento", posizionaRss, "MiB");
     std::printf("  righe lette per posizionarsi: %d\n", righeLette);
     return 0;

@@ -1,6 +1,7 @@
 #include "RavoQuery.h"
 
 #include "Formati.h"
+#include "RigaCompatta.h"
 
 #include <Connection.h>
 #include <DbError.h>
@@ -92,7 +93,7 @@ void TRavoQuery::Close() {
     emit AfterClose();
 }
 
-void TRavoQuery::leggi(int quante, std::vector<std::vector<QVariant>> &destinazione) {
+void TRavoQuery::leggi(int quante, std::vector<QByteArray> &destinazione) {
     if (!cursore_) return;
     const int n = NumeroCampi();
     for (int letti = 0; letti < quante; ++letti) {
@@ -100,9 +101,10 @@ void TRavoQuery::leggi(int quante, std::vector<std::vector<QVariant>> &destinazi
             cursore_.reset(); // the end of the result: the cursor is freed at once
             return;
         }
-        std::vector<QVariant> riga(static_cast<size_t>(n));
-        for (int c = 0; c < n; ++c) riga[static_cast<size_t>(c)] = cursore_->valore(c);
-        destinazione.push_back(std::move(riga));
+        // Packed in a buffer that keeps its room, then copied at its exact size.
+        rigaInCorso_.clear();
+        for (int c = 0; c < n; ++c) griglia::AggiungiCella(rigaInCorso_, cursore_->valore(c));
+        destinazione.emplace_back(rigaInCorso_.constData(), rigaInCorso_.size());
     }
 }
 
@@ -114,7 +116,7 @@ int TRavoQuery::IndiceCampo(const QString &nome) const {
 
 QVariant TRavoQuery::Valore(int riga, int campo) const {
     if (riga < 0 || riga >= RigheLette() || campo < 0 || campo >= NumeroCampi()) return {};
-    return righe_[static_cast<size_t>(riga)][static_cast<size_t>(campo)];
+    return griglia::LeggiCella(righe_[static_cast<size_t>(riga)], campo);
 }
 
 QVariant TRavoQuery::Valore(int riga, const QString &campo) const { return Valore(riga, IndiceCampo(campo)); }
@@ -202,7 +204,7 @@ void TRavoQuery::fetchMore(const QModelIndex &padre) {
     if (padre.isValid() || !cursore_) return;
     // The rows are read aside first: the view hears of them only once they
     // are complete.
-    std::vector<std::vector<QVariant>> nuove;
+    std::vector<QByteArray> nuove;
     try {
         leggi(blocco_, nuove);
     } catch (const db::DbError &e) {

@@ -3,6 +3,7 @@
 #include "Catalogo.h"
 
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -100,7 +101,7 @@ signals:
     void erroreLettura(const QString &messaggio);
 
 private:
-    void leggi(int quante, std::vector<std::vector<QVariant>> &destinazione);
+    void leggi(int quante, std::vector<QByteArray> &destinazione);
     void legaParametri(db::Statement &q) const;
 
     db::Connection &connessione_;
@@ -108,7 +109,8 @@ private:
     OsservatoreQuery *osservatore_ = nullptr;
     std::unique_ptr<db::Statement> cursore_;
     std::vector<griglia::CampoDescritto> campi_;
-    std::vector<std::vector<QVariant>> righe_;
+    std::vector<QByteArray> righe_; // packed (RigaCompatta.h)
+    QByteArray rigaInCorso_;        // a row while it is packed, its room kept
     QString testoDescritto_; // the statement 'descrizione_' describes
     std::vector<griglia::CampoDescritto> descrizione_;
     bool attiva_ = false;

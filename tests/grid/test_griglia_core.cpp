@@ -9,6 +9,7 @@
 #include "Ordinamento.h"
 #include "RavoQuery.h"
 #include "Ricerca.h"
+#include "RigaCompatta.h"
 #include "Sql.h"
 #include "StampaQt.h"
 
@@ -275,6 +276,56 @@ TEST_F(GrigliaDb, QueryReadsItsRowsAsTheyAreAskedFor) {
     q.ParametriNominali = {{"CODICE", 7}};
     q.Open();
     EXPECT_EQ(q.RigheLette(), 1);
+}
+
+// The rows the grid keeps give back each value as the statement read it:
+// the same type and value, NULL as NULL.
+TEST_F(GrigliaDb, RowsKeptGiveBackEveryValueAsTheStatementReadIt) {
+    const QString sql = QStringLiteral(
+        "SELECT CAST(NULL AS INTEGER) AS NULLO, CAST(9007199254740993 AS BIGINT) AS GRANDE, "
+        "CAST(-7 AS SMALLINT) AS CORTO, CAST(-1234.56 AS NUMERIC(15,2)) AS IMPORTO, "
+        "CAST(0.1 AS DOUBLE PRECISION) AS REALE, DATE '2024-02-29' AS GIORNO, "
+        "TIMESTAMP '2024-03-05 13:45:12.345' AS ORA, TRUE AS VERO, '' AS VUOTO, "
+        "'Citt\u00E0 d''Italia \u2013 \u20AC' AS TESTO, CAST('nota' || ASCII_CHAR(10) || 'a capo' AS BLOB SUB_TYPE TEXT) AS NOTA, "
+        "CAST('AB' AS CHAR(5)) AS FISSO, CAST(NULL AS DATE) AS SENZADATA FROM RDB$DATABASE");
+    db::Transaction tr(ditta());
+    TRavoQuery q(ditta(), tr);
+    q.SQL = {sql};
+    q.Open();
+    db::Statement s(ditta(), tr);
+    s.prepare(sql);
+    s.execute();
+    ASSERT_TRUE(s.fetch());
+    ASSERT_EQ(q.NumeroCampi(), s.numeroColonne());
+    for (int c = 0; c < s.numeroColonne(); ++c) {
+        const QVariant atteso = s.valore(c);
+        const QVariant letto = q.Valore(0, c);
+        EXPECT_EQ(letto.isValid(), atteso.isValid()) << q.Campo(c).nome.toStdString();
+        EXPECT_EQ(letto.typeId(), atteso.typeId()) << q.Campo(c).nome.toStdString();
+        EXPECT_EQ(letto, atteso) << q.Campo(c).nome.toStdString();
+    }
+    EXPECT_EQ(q.Valore(0, QStringLiteral("TESTO")).toString(), QStringLiteral("Citt\u00E0 d'Italia \u2013 \u20AC"));
+    EXPECT_EQ(q.Valore(0, QStringLiteral("ORA")).toDateTime().time().msec(), 345);
+    EXPECT_FALSE(q.Valore(0, QStringLiteral("SENZADATA")).isValid());
+    EXPECT_FALSE(q.Valore(0, q.NumeroCampi()).isValid());
+    EXPECT_FALSE(q.Valore(1, 0).isValid());
+}
+
+// Values no statement gives are kept through their stream form; a field
+// past the row's last reads as NULL.
+TEST(RigaCompatta, OtherTypesAndMissingFields) {
+    QByteArray riga;
+    AggiungiCella(riga, QVariant(QByteArray("\0x", 2)));
+    AggiungiCella(riga, QVariant(42));
+    AggiungiCella(riga, QVariant());
+    AggiungiCella(riga, QVariant(QStringLiteral("fine")));
+    EXPECT_EQ(LeggiCella(riga, 0), QVariant(QByteArray("\0x", 2)));
+    EXPECT_EQ(LeggiCella(riga, 1).typeId(), QMetaType::Int);
+    EXPECT_EQ(LeggiCella(riga, 1).toInt(), 42);
+    EXPECT_FALSE(LeggiCella(riga, 2).isValid());
+    EXPECT_EQ(LeggiCella(riga, 3), QVariant(QStringLiteral("fine")));
+    EXPECT_FALSE(LeggiCella(riga, 4).isValid());
+    EXPECT_FALSE(LeggiCella(riga, -1).isValid());
 }
 
 // ------------------------------------------------------------ stored layouts
