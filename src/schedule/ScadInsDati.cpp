@@ -109,52 +109,46 @@ QString TScadInsDati::LineaScadenze(const DocumentoScadIns &documento) {
     return documento.Linea.isEmpty() ? kNoLinea : documento.Linea;
 }
 
-int TScadInsDati::ProssimaRata(const QDate &data, const QString &numero, const QString &linea,
-                               const QString &fornitore) {
+std::optional<int> TScadInsDati::primoValoreDocumento(const QString &selezione, const QDate &data,
+                                                      const QString &numero, const QString &linea,
+                                                      const QString &fornitore, const QString &altraCondizione,
+                                                      const QVariant &altroValore) {
     const bool fornitori = Fornitori();
     db::Connection &c = dm_.TabX().IBDatabase1;
     db::Transaction tr(c, db::kMascheraLettura);
     tr.start();
     db::Statement q(c, tr);
-    q.prepare(QStringLiteral("SELECT\n  COALESCE(MAX(NUMERORATA),0)+1 AS NRATA\nFROM\n  %1\nWHERE\n%2")
-                  .arg(descrizione().tabella, condizioniDocumento(fornitori, fornitore)),
+    q.prepare(QStringLiteral("SELECT\n  %1\nFROM\n  %2\nWHERE\n%3%4")
+                  .arg(selezione, descrizione().tabella, condizioniDocumento(fornitori, fornitore), altraCondizione),
               false);
-    impostaDocumento(q, fornitori, data, numero, linea, fornitore);
+    const int i = impostaDocumento(q, fornitori, data, numero, linea, fornitore);
+    if (!altraCondizione.isEmpty()) q.set(i, altroValore);
     try {
         q.execute();
     } catch (const db::DbError &e) {
         if (!valoreImpossibile(e)) throw;
-        return 1;
+        return std::nullopt;
     }
-    const int rata = q.fetch() ? q.intero(0) : 1;
+    std::optional<int> valore;
+    if (q.fetch()) valore = q.intero(0);
     q.close();
     tr.commit();
-    return rata;
+    return valore;
+}
+
+int TScadInsDati::ProssimaRata(const QDate &data, const QString &numero, const QString &linea,
+                               const QString &fornitore) {
+    return primoValoreDocumento(QStringLiteral("COALESCE(MAX(NUMERORATA),0)+1 AS NRATA"), data, numero, linea,
+                                fornitore)
+        .value_or(1);
 }
 
 bool TScadInsDati::EsisteScadenza(const QDate &data, const QString &numero, const QString &linea, int rata,
                                   const QString &fornitore) {
     if (rata < std::numeric_limits<qint16>::min() || rata > kMassimaRata) return false;
-    const bool fornitori = Fornitori();
-    db::Connection &c = dm_.TabX().IBDatabase1;
-    db::Transaction tr(c, db::kMascheraLettura);
-    tr.start();
-    db::Statement q(c, tr);
-    q.prepare(QStringLiteral("SELECT FIRST 1\n  1\nFROM\n  %1\nWHERE\n%2  AND NUMERORATA=?")
-                  .arg(descrizione().tabella, condizioniDocumento(fornitori, fornitore)),
-              false);
-    const int i = impostaDocumento(q, fornitori, data, numero, linea, fornitore);
-    q.set(i, rata);
-    try {
-        q.execute();
-    } catch (const db::DbError &e) {
-        if (!valoreImpossibile(e)) throw;
-        return false;
-    }
-    const bool esiste = q.fetch();
-    q.close();
-    tr.commit();
-    return esiste;
+    return primoValoreDocumento(QStringLiteral("FIRST 1 1"), data, numero, linea, fornitore,
+                                QStringLiteral("  AND NUMERORATA=?"), rata)
+        .has_value();
 }
 
 std::optional<int> TScadInsDati::LeggiNumeroRata(const QString &testo) {

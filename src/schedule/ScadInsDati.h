@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -82,6 +83,13 @@ public:
 
 private:
     const scadenze::DescrizioneTipo &descrizione() const;
+    // The first column of the first row that 'selezione' (what stands
+    // before FROM) gives over the document's installments, narrowed further
+    // by 'altraCondizione' with 'altroValore'; nothing when there is no row
+    // or a typed text no stored column can hold.
+    std::optional<int> primoValoreDocumento(const QString &selezione, const QDate &data, const QString &numero,
+                                            const QString &linea, const QString &fornitore,
+                                            const QString &altraCondizione = {}, const QVariant &altroValore = {});
 
     TDataModuleQuiralF &dm_;
     int tipo_;
