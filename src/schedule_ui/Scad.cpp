@@ -320,25 +320,33 @@ bool TScadForm::InserisciNuova(const scadenze::NuovaScadenza &nuova) {
     return true;
 }
 
-void TScadForm::ButtonEliminaClick() {
-    if (stato_ != Consultazione) return;
+bool TScadForm::prendiRigaCorrente(bool tieniBlocco) {
     if (listaVuota()) {
         messaggi().avviso(kNessunaScadenza);
-        return;
+        return false;
     }
     codiceCorrente_ = codiceRigaCorrente();
-    // Only probed: a row someone is editing is not deleted under them.
     if (!bloccaRiga(true)) {
         messaggi().avviso(kInUso);
-        return;
+        return false;
     }
-    bloccaRiga(false);
-    if (!Aggiorna()) return;
-    // Gone since the list was read: there is nothing left to delete.
-    if (codiceRigaCorrente() != codiceCorrente_) {
-        messaggi().avviso(kInUso);
-        return;
-    }
+    if (!tieniBlocco) bloccaRiga(false);
+    const auto rifiuta = [&](bool avvisa) {
+        if (tieniBlocco) bloccaRiga(false);
+        if (avvisa) messaggi().avviso(kInUso);
+        return false;
+    };
+    if (!Aggiorna()) return rifiuta(false);
+    // Gone since the list was read: it is not replaced by whichever row the
+    // cursor lands on after the refresh.
+    if (codiceRigaCorrente() != codiceCorrente_) return rifiuta(true);
+    return true;
+}
+
+void TScadForm::ButtonEliminaClick() {
+    if (stato_ != Consultazione) return;
+    // Only probed: a row someone is editing is not deleted under them.
+    if (!prendiRigaCorrente(false)) return;
     if (!messaggi().domanda(QStringLiteral("Confermare l'eliminazione della scadenza?"))) return;
     const int posizione = GridScad->rigaCorrente();
     try {
@@ -352,27 +360,8 @@ void TScadForm::ButtonEliminaClick() {
 
 void TScadForm::ButtonEditClick() {
     if (stato_ != Consultazione) return;
-    if (listaVuota()) {
-        messaggi().avviso(kNessunaScadenza);
-        return;
-    }
-    codiceCorrente_ = codiceRigaCorrente();
     // Held until "&Memorizza" or "&Annulla".
-    if (!bloccaRiga(true)) {
-        messaggi().avviso(kInUso);
-        return;
-    }
-    if (!Aggiorna()) {
-        bloccaRiga(false);
-        return;
-    }
-    // The editor shows the locked row or nothing: a row deleted since the
-    // list was read is not replaced by whichever row the cursor lands on.
-    if (codiceRigaCorrente() != codiceCorrente_) {
-        bloccaRiga(false);
-        messaggi().avviso(kInUso);
-        return;
-    }
+    if (!prendiRigaCorrente(true)) return;
     try {
         ScadEdit2Frame->SettaPerEditazione(RigaCorrente());
     } catch (const db::DbError &e) {

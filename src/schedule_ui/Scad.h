@@ -92,6 +92,11 @@ private:
     QString codiceRigaCorrente() const;
     void vaiARiga(int riga);
     bool bloccaRiga(bool blocca);
+    // The current row made the current code, its lock taken (kept or
+    // released at once), the list refreshed and the row found again; false
+    // (and no lock held) when the list is empty or the row in use or gone,
+    // the user told.
+    bool prendiRigaCorrente(bool tieniBlocco);
     void mostraSelezione(bool visibile);
     // Removes the row created for a new installment; false after showing
     // the failure.
