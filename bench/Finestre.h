@@ -2,9 +2,14 @@
 
 // For the benchmarks that open the module's windows through its exports.
 
+#include "Funzioni.h"
+#include "ModuloHost.h"
+
 #include <QApplication>
 #include <QString>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace bench {
 
@@ -13,6 +18,20 @@ inline QWidget *finestraVisibile(const QString &inizioTitolo) {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle().startsWith(inizioTitolo)) return w;
     return nullptr;
+}
+
+// Calls an export through the host's loader, as a user opening it, and
+// gives the window it showed (title starting with 'inizioTitolo'); nullptr,
+// with the reason printed, when the call or the window failed.
+inline QWidget *apriDaHost(ModuloHost &host, const QString &funzione, const QString &inizioTitolo) {
+    QString errore;
+    if (!host.apri(*TrovaFunzione(funzione), &errore)) {
+        std::fprintf(stderr, "%s\n", errore.toUtf8().constData());
+        return nullptr;
+    }
+    QWidget *w = finestraVisibile(inizioTitolo);
+    if (!w) std::fprintf(stderr, "la finestra non si è aperta\n");
+    return w;
 }
 
 // Lets the windows closed so far free themselves.

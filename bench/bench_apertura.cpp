@@ -6,7 +6,6 @@
 
 #include "CreaArchivio.h"
 #include "Finestre.h"
-#include "Funzioni.h"
 #include "Messaggi.h"
 #include "ModuloHost.h"
 #include "Resoconto.h"
@@ -72,21 +71,12 @@ int main(int argc, char **argv) {
     // window, through the host's loader.
     std::vector<double> apertura, grezzo;
     ModuloHost host(ultima, 1);
-    const FunzioneModulo *f = TrovaFunzione(QStringLiteral("ShowPersonalFormX"));
     for (int i = 0; i < ripetizioni + 1; ++i) {
         QElapsedTimer t;
         t.start();
-        QString errore;
-        if (!host.apri(*f, &errore)) {
-            std::fprintf(stderr, "%s\n", errore.toUtf8().constData());
-            return 1;
-        }
-        QWidget *w = bench::finestraVisibile(QStringLiteral("Personalizzazioni"));
+        QWidget *w = bench::apriDaHost(host, QStringLiteral("ShowPersonalFormX"), QStringLiteral("Personalizzazioni"));
         const double ms = t.nsecsElapsed() / 1e6;
-        if (!w) {
-            std::fprintf(stderr, "la finestra non si è aperta\n");
-            return 1;
-        }
+        if (!w) return 1;
         if (i > 0) apertura.push_back(ms); // the first call also loads the library
         w->close();
         bench::eliminaDifferiti();

@@ -13,7 +13,6 @@
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "Finestre.h"
-#include "Funzioni.h"
 #include "Messaggi.h"
 #include "ModuloHost.h"
 #include "RavoGrid.h"
@@ -101,19 +100,14 @@ int main(int argc, char **argv) {
     int righeMostrate = 0;
     {
         ModuloHost host(o.cartella, 1);
-        const FunzioneModulo *f = TrovaFunzione(QStringLiteral("ShowScadCliFormX"));
         for (int i = 0; i < ripetizioni + 1; ++i) {
             QElapsedTimer t;
             t.start();
-            QString errore;
-            if (!host.apri(*f, &errore)) {
-                std::fprintf(stderr, "%s\n", errore.toUtf8().constData());
-                return 1;
-            }
-            QWidget *w = bench::finestraVisibile(QStringLiteral("Gestione scadenze clienti"));
+            QWidget *w = bench::apriDaHost(host, QStringLiteral("ShowScadCliFormX"), QStringLiteral("Gestione scadenze clienti"));
+            if (!w) return 1;
             righeMostrate = dipingi(w);
             const double ms = t.nsecsElapsed() / 1e6;
-            if (!w || righeMostrate == 0) {
+            if (righeMostrate == 0) {
                 std::fprintf(stderr, "la finestra non mostra righe\n");
 
                 return 1;
