@@ -48,6 +48,17 @@ bool CheckLockScadenza(TDataModuleQuiralF &dm, int tipo, const QString &codiceIn
     return false;
 }
 
+std::optional<Persona> DecodificaPersona(TDataModuleQuiralF &dm, bool clienti, const QString &codice) {
+    if (clienti) {
+        TCliente c;
+        if (!dm.DecodificaCliente(codice, c)) return std::nullopt;
+        return Persona{c.RagSoc, c.Indirizzo, c.Citta};
+    }
+    TFornitore f;
+    if (!dm.DecodificaFornitore(codice, f)) return std::nullopt;
+    return Persona{f.RagSoc, f.Indirizzo, f.Citta};
+}
+
 std::vector<TipoPagamento> TipiPagamento(TDataModuleQuiralF &dm) {
     std::vector<TipoPagamento> tipi;
     db::Connection &c = dm.TabX().IBDatabase1;

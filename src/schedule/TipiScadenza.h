@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 class TDataModuleQuiralF;
@@ -44,6 +45,14 @@ using RigaScadenza = QHash<QString, QVariant>;
 // on an installment: CheckLockScadCli, CheckLockScadFor, CheckLockScadCliO
 // or CheckLockScadForO of the data module.
 bool CheckLockScadenza(TDataModuleQuiralF &dm, int tipo, const QString &codiceInterno, bool blocca);
+
+// What the schedule frames show of an installment's person: the customer
+// (customer kinds) or the supplier with that code, as stored; nothing when
+// there is none. Database errors propagate as db::DbError.
+struct Persona {
+    QString RagSoc, Indirizzo, Citta;
+};
+std::optional<Persona> DecodificaPersona(TDataModuleQuiralF &dm, bool clienti, const QString &codice);
 
 // The payment types (TIPIPAG) ordered by DESCRIZIONE, as the editor's list
 // and the consultation frame show them.

@@ -381,19 +381,11 @@ void TScadEdit1Frame::TimerPersonaTimer() {
     const QString codice = EditCodicePersona->text();
     if (!dm_ || codice.isEmpty()) return;
     try {
-        if (clienti_) {
-            TCliente c;
-            if (!dm_->DecodificaCliente(codice, c)) return;
-            LabelRagSoc->setText(c.RagSoc);
-            LabelIndirizzo->setText(c.Indirizzo);
-            LabelCitta->setText(c.Citta);
-        } else {
-            TFornitore f;
-            if (!dm_->DecodificaFornitore(codice, f)) return;
-            LabelRagSoc->setText(f.RagSoc);
-            LabelIndirizzo->setText(f.Indirizzo);
-            LabelCitta->setText(f.Citta);
-        }
+        const auto persona = scadenze::DecodificaPersona(*dm_, clienti_, codice);
+        if (!persona) return;
+        LabelRagSoc->setText(persona->RagSoc);
+        LabelIndirizzo->setText(persona->Indirizzo);
+        LabelCitta->setText(persona->Citta);
     } catch (const db::DbError &) {
     }
 }

@@ -783,19 +783,11 @@ void TScadEdit2Frame::TimerPersonaTimer() {
     TimerPersona->stop();
     protetto([&] {
         const QString codice = EditCodicePersona->text();
-        if (clienti()) {
-            TCliente c;
-            if (!dm_->DecodificaCliente(codice, c)) return;
-            EditRagSoc->setText(c.RagSoc);
-            EditIndirizzo->setText(c.Indirizzo);
-            EditCitta->setText(c.Citta);
-        } else {
-            TFornitore f;
-            if (!dm_->DecodificaFornitore(codice, f)) return;
-            EditRagSoc->setText(f.RagSoc);
-            EditIndirizzo->setText(f.Indirizzo);
-            EditCitta->setText(f.Citta);
-        }
+        const auto persona = scadenze::DecodificaPersona(*dm_, clienti(), codice);
+        if (!persona) return;
+        EditRagSoc->setText(persona->RagSoc);
+        EditIndirizzo->setText(persona->Indirizzo);
+        EditCitta->setText(persona->Citta);
     });
 }
 

@@ -195,12 +195,8 @@ void TScadRicercheFrame::ButtonCodicePersonaClick() {
 QString TScadRicercheFrame::ragioneSociale(const QString &codice) const {
     if (!dm_ || codice.isEmpty()) return {};
     try {
-        if (clienti_) {
-            TCliente c;
-            return dm_->DecodificaCliente(codice, c) ? c.RagSoc : QString();
-        }
-        TFornitore f;
-        return dm_->DecodificaFornitore(codice, f) ? f.RagSoc : QString();
+        const auto persona = scadenze::DecodificaPersona(*dm_, clienti_, codice);
+        return persona ? persona->RagSoc : QString();
     } catch (const db::DbError &) {
         // Only a name to show: the criterion itself is unaffected.
         return {};
