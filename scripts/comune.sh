@@ -16,3 +16,8 @@ compila() { # compila CARTELLA [opzioni cmake...]
   cmake -S "$RADICE" -B "$cartella" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$cartella" -j "$(nproc)"
 }
+
+# The compiler cache keys on paths relative to the checkout, so a fresh clone
+# elsewhere reuses what an earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$RADICE}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
