@@ -9,11 +9,15 @@
 
 namespace {
 
-// Country, length, bank code, branch code, check character (0 = none).
+// Country, length, bank code, branch code, check character (0 = none): one
+// row per country of the IBAN registry in force.
 // Lengths and positions of AZ, BH, BA, BG, CR, CY, LT and ME are those of the
-// IBAN registry in force: the older values (AZ 29, BH 24, BA 21, BG 24, CR 21,
-// CY 29, LT 22, ME 21) refuse every real IBAN of those countries.
-constexpr std::array<TNazioneIBAN, 68> kNazioni{{
+// registry: the older values (AZ 29, BH 24, BA 21, BG 24, CR 21, CY 29, LT 22,
+// ME 21) refuse every real IBAN of those countries. The rows from BI on are
+// the registry's later countries, their bank and branch codes where their
+// national BBAN formats put them; the two-digit national keys of BI, DJ and
+// ST do not fit the one-character CIN and are not taken.
+constexpr std::array<TNazioneIBAN, 82> kNazioni{{
     {"AL", 28, 5, 7, 8, 11, 12},
     {"AD", 24, 5, 8, 9, 12, 0},
     {"SA", 24, 5, 6, 0, 0, 0},
@@ -82,6 +86,20 @@ constexpr std::array<TNazioneIBAN, 68> kNazioni{{
     {"TR", 26, 5, 9, 0, 0, 0},
     {"AE", 23, 5, 7, 0, 0, 0},
     {"VG", 24, 5, 8, 0, 0, 0},
+    {"BI", 27, 5, 9, 10, 14, 0},
+    {"BY", 28, 5, 8, 0, 0, 0},
+    {"DJ", 27, 5, 9, 10, 14, 0},
+    {"EG", 29, 5, 8, 9, 12, 0},
+    {"IQ", 23, 5, 8, 9, 11, 0},
+    {"LC", 32, 5, 8, 0, 0, 0},
+    {"LY", 25, 5, 7, 8, 10, 0},
+    {"RU", 33, 5, 13, 14, 18, 0},
+    {"SC", 31, 5, 10, 11, 12, 0},
+    {"SD", 18, 5, 6, 0, 0, 0},
+    {"ST", 25, 5, 8, 9, 12, 0},
+    {"SV", 28, 5, 8, 0, 0, 0},
+    {"UA", 29, 5, 10, 0, 0, 0},
+    {"VA", 22, 5, 7, 0, 0, 0},
 }};
 
 bool cifra(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
@@ -148,6 +166,9 @@ QString contoItaliano(const QString &conto) {
 
 bool abiOCabValido(const QString &codice) { return codice.size() == 5 && soloCifre(codice); }
 
+// Italy and San Marino: the IBANs whose parts are ABI, CAB, CIN and account.
+bool coordinateItaliane(QStringView sigla) { return sigla == u"IT" || sigla == u"SM"; }
+
 } // namespace
 
 std::span<const TNazioneIBAN> NazioniIBAN() { return kNazioni; }
@@ -194,8 +215,7 @@ std::optional<TComponentiIBAN> ScomponiIBAN(const QString &iban) {
     c.Banca = parte(n->BancaDa, n->BancaA);
     c.Sportello = parte(n->SportelloDa, n->SportelloA);
     c.Controllo = parte(n->Controllo, n->Controllo);
-    const QLatin1StringView sigla(n->Sigla, 2);
-    if (sigla == QLatin1StringView("IT") || sigla == QLatin1StringView("SM")) c.Conto = parte(16, 27);
+    if (coordinateItaliane(QStringView(s).left(2))) c.Conto = parte(16, 27);
     return c;
 }
 
@@ -228,9 +248,15 @@ TEsitoVerificaIBAN VerificaIBAN(const TCampiIBAN &campi, Messaggi &messaggi) {
     }
 
     const TComponentiIBAN parti = ScomponiIBAN(iban).value();
-    const bool diversi = (!campi.ABI.isEmpty() && campi.ABI != parti.Banca) ||
+    // Only an Italian or San Marino IBAN carries an ABI, a CAB and a CIN that
+    // fields of other values can contradict. A foreign IBAN's codes (of other
+    // lengths and shapes, which the installment keeps cut to its columns)
+    // replace them without a question: a valid foreign IBAN is never lost to
+    // a refused replacement.
+    const bool diversi = coordinateItaliane(QStringView(iban).left(2)) &&
+                         ((!campi.ABI.isEmpty() && campi.ABI != parti.Banca) ||
                          (!campi.CAB.isEmpty() && campi.CAB != parti.Sportello) ||
-                         (!campi.CIN.isEmpty() && campi.CIN != parti.Controllo);
+                         (!campi.CIN.isEmpty() && campi.CIN != parti.Controllo));
     if (diversi &&
         !messaggi.domanda(QStringLiteral("Vuoi sostituire i dati di ABI, CAB e CIN ricavati dal codice IBAN inserito?"))) {
         esito.Campi.IBAN.clear();

@@ -27,7 +27,7 @@ struct TNazioneIBAN {
     int Controllo;          // national check character, shown as CIN
 };
 
-// The 68 countries the window accepts.
+// The countries the window accepts: those of the IBAN registry.
 std::span<const TNazioneIBAN> NazioniIBAN();
 // The row of a two-letter country code (capitals), or nullptr.
 const TNazioneIBAN *CercaNazioneIBAN(QStringView sigla);
@@ -71,7 +71,9 @@ struct TEsitoVerificaIBAN {
 // The warning and the replacement question go through `messaggi` (the caller
 // must not show Avviso again). The returned fields replace the window's: the
 // IBAN without spaces and in capitals, emptied when the user refuses the
-// replacement of ABI, CAB and CIN.
+// replacement of ABI, CAB and CIN. The question is asked for Italian and San
+// Marino IBANs only: a foreign IBAN's bank and branch codes replace the
+// fields whole, whatever they held.
 TEsitoVerificaIBAN VerificaIBAN(const TCampiIBAN &campi, Messaggi &messaggi);
 
 // Italian bank coordinates, for building IBANs (demo data, tests).

@@ -26,10 +26,11 @@ TIbanForm::TIbanForm(QWidget *padre, Messaggi *messaggi, const QString &installa
     setWindowTitle(QStringLiteral("IBAN"));
     ImpostaIconaModulo(this, installazione);
 
+    // No maximum length on ABI and CAB: in a line edit it also cuts the text
+    // the window sets, and a foreign bank or branch code (8 characters for a
+    // German bank) must show whole, or the next check would find it changed.
     EditABI->setReadOnly(true);
-    EditABI->setMaxLength(5);
     EditCAB->setReadOnly(true);
-    EditCAB->setMaxLength(5);
     EditCIN->setReadOnly(true);
     EditCIN->setMaxLength(1);
     EditIBAN->setMaxLength(50); // 34 characters and the blanks of the groups of four

@@ -504,6 +504,41 @@ TEST_F(FinestraScadEdit2, IbanWindowExchangesTheFourFields) {
     EXPECT_TRUE(messaggi().voci().empty()) << messaggiTesto().toStdString();
 }
 
+// A foreign IBAN through the window: the editor gets the whole codes, the
+// installment keeps them as the editor writes them (cut to ABI and CAB), and
+// editing the installment again never asks about them nor loses the IBAN.
+TEST_F(FinestraScadEdit2, ForeignIbanThroughTheWindowIsKept) {
+    apri(0);
+    const QString codice = nuovaRiga(0, QStringLiteral("C9"), kColonneComplete, kValoriCompleti);
+    const struct {
+        QString iban, abi, cab;
+    } casi[] = {{QStringLiteral("DE89370400440532013000"), QStringLiteral("37040044"), {}},
+                {QStringLiteral("GB29NWBK60161331926819"), QStringLiteral("NWBK"), QStringLiteral("601613")},
+                {QStringLiteral("PT50000201231234567890154"), QStringLiteral("00020123"), {}}};
+    messaggi().rispondi(false);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.iban.toStdString());
+        for (int volta = 0; volta < 2; ++volta) {
+            f->SettaPerEditazione(riga(0, codice));
+            quandoAperto<TIbanForm>([&](TIbanForm *w) {
+                w->EditIBAN->setText(c.iban);
+                w->ButtonOk->click();
+            });
+            f->ButtonIBANClick();
+            EXPECT_TRUE(messaggi().voci().empty()) << messaggiTesto().toStdString();
+            EXPECT_EQ(f->EditABI->text(), c.abi);
+            EXPECT_EQ(f->EditCAB->text(), c.cab);
+            EXPECT_EQ(f->EditIBAN->text(), c.iban);
+            ASSERT_TRUE(f->Memorizza(codice, 2)) << messaggiTesto().toStdString();
+            EXPECT_EQ(colonna(0, codice, "CODICEIBAN"), c.iban);
+            // Empty fields are stored as NULL.
+            EXPECT_EQ(colonna(0, codice, "CODICEBANCAABI"), c.abi.left(5));
+            EXPECT_EQ(colonna(0, codice, "CODICESPORTELLOCAB"), c.cab.isEmpty() ? QStringLiteral("<NULL>") : c.cab.left(5));
+            EXPECT_EQ(colonna(0, codice, "CIN"), QStringLiteral("<NULL>"));
+        }
+    }
+}
+
 // Typing empties the descriptions and restarts their timers; when a timer
 // fires the description is shown, and nothing is filled.
 TEST_F(FinestraScadEdit2, DelayedDescriptions) {

@@ -105,7 +105,6 @@ TEST(CheckCodiceIBAN, NonConosceNazioniNeLunghezze) {
 
 TEST(NazioniIBAN, TabellaCoerente) {
     const auto nazioni = NazioniIBAN();
-    ASSERT_EQ(nazioni.size(), 68u);
     QSet<QString> sigle;
     for (const TNazioneIBAN &n : nazioni) {
         const QString sigla = QString::fromLatin1(n.Sigla);
@@ -132,6 +131,119 @@ TEST(NazioniIBAN, TabellaCoerente) {
     EXPECT_EQ(CercaNazioneIBAN(u"I"), nullptr);
     EXPECT_EQ(CercaNazioneIBAN(u"ITA"), nullptr);
     EXPECT_EQ(CercaNazioneIBAN(u"US"), nullptr);
+}
+
+// One valid IBAN of every country of the IBAN registry (82 countries,
+// python-stdnum 1.18), each checked by that library, with the bank and
+// branch codes the window takes from it. The registry is the whole table:
+// every row of it is here and nothing else is.
+struct CasoRegistro {
+    const char *iban, *banca, *sportello;
+};
+
+const CasoRegistro kRegistro[] = {
+        {"AD1100662766NPY0L1HXU7NC", "0066", "2766"},
+        {"AE096327721482726695115", "632", ""},
+        {"AL0867228290KASLK36GPHOK6HKW", "672", "2829"},
+        {"AT966944732855277864", "69447", ""},
+        {"AZ42AJNK7SNTXZ0B2KX8M8DL35U4", "AJNK", ""},
+        {"BA401196958066316624", "119", "695"},
+        {"BE07265796535466", "265", ""},
+        {"BG18MNDQ052042DWFB7X8B", "MNDQ", "0520"},
+        {"BH26HBSE068UGISLVDS1WF", "HBSE", ""},
+        {"BI5501052949781296011856093", "01052", "94978"},
+        {"BR5505739863234169018494244N2", "05739863", "23416"},
+        {"BY71ORGV5854OSH5JX3D8M1CIWBS", "ORGV", ""},
+        {"CH8806475BHH8IAVF28QW", "06475", ""},
+        {"CR19917724933814228762", "9177", ""},
+        {"CY2095614130T2N03FBCS1CTTZID", "956", "14130"},
+        {"CZ0580060246358512858711", "8006", "024635"},
+        {"DE08603995517280937836", "60399551", ""},
+        {"DJ1847133952566280158006139", "47133", "95256"},
+        {"DK2971443531403256", "7144", ""},
+        {"DO46F0MS70314217318066822392", "F0MS", ""},
+        {"EE918891268818048549", "88", "91"},
+        {"EG929894768723909279809433320", "9894", "7687"},
+        {"ES1086529771468943139980", "8652", "9771"},
+        {"FI0356042464379252", "560424", ""},
+        {"FO8020422926379459", "2042", ""},
+        {"FR869036242928DLBXBUYSN9S93", "90362", "42928"},
+        {"GB60GGIQ64517488772385", "GGIQ", "645174"},
+        {"GE20UY0632684598357418", "UY", ""},
+        {"GI67AOXT6FDXFMS6GD8NGU2", "AOXT", ""},
+        {"GL8940304090672213", "4030", ""},
+        {"GR129915099WAS41VG5J1WXUNDI", "991", "5099"},
+        {"GT34SU7WOGLE6FM87SZG2XJY4Y2Q", "SU7W", ""},
+        {"HR5286750203920273965", "8675020", ""},
+        {"HU97881732526340807550786478", "881", "7325"},
+        {"IE10CEKG80765097892661", "CEKG", "807650"},
+        {"IL639509795305912403112", "950", "979"},
+        {"IQ08XOEH235382356136878", "XOEH", "235"},
+        {"IS264697592424892956380641", "4697", "59"},
+        {"IT13O7782258750VY7251U3SWOL", "77822", "58750"},
+        {"JO21MHMQ3866ME7EA322SCAQH6RHU9", "MHMQ", ""},
+        {"KW05MIHF7MND4LJIBP5IE69L0QR57A", "MIHF", ""},
+        {"KZ216113QEHO2BG1P9NN", "611", ""},
+        {"LB892428EVRWGN2QUQ3LUP4WTT0O", "2428", ""},
+        {"LC81DIQHBX8256MJPATF77PGKBIS1A7Q", "DIQH", ""},
+        {"LI4547908I2YUIP7E013R", "47908", ""},
+        {"LT475766481358072152", "57664", ""},
+        {"LU53411GVKTWKDU5F4K4", "411", ""},
+        {"LV71FYSB17NO5LLQV6Z68", "FYSB", ""},
+        {"LY57228891710668608553550", "228", "891"},
+        {"MC179517359322C8BBWDHTONW26", "95173", "59322"},
+        {"MD639E6QX8BM1B8CAPN52MG7", "9E", ""},
+        {"ME25806016705824893309", "806", ""},
+        {"MK76956DDIRRMNR9I10", "956", ""},
+        {"MR5273827537630016457452399", "73827", "53763"},
+        {"MT80DUEE31550DUR470S369D71N7WRP", "DUEE", "31550"},
+        {"MU85ZMDF1317667500627343822ZMQ", "ZMDF", "13"},
+        {"NL54ZVVL0218047480", "ZVVL", ""},
+        {"NO0443947411862", "4394", ""},
+        {"PK29OWYFDTG3CRNLHVDHCOGL", "OWYF", ""},
+        {"PL53743706503051700784313626", "743", "7065"},
+        {"PS44YDBTGZS7LVSPEDAHVY6TRCEMW", "YDBT", ""},
+        {"PT41401404307912069861089", "40140430", ""},
+        {"QA88SERG7S9P6S8NDGBM0OUGIMIJW", "SERG", ""},
+        {"RO94GZYY8WEAWJY5W4JVV6B1", "GZYY", ""},
+        {"RS11795552824585204132", "795", ""},
+        {"RU1462986339459530WPL0OHP6PFF845L", "629863394", "59530"},
+        {"SA8422W9EGYU2WQUTLED1NN9", "22", ""},
+        {"SC21XMAR58395827290464697851DXF", "XMAR58", "39"},
+        {"SD0719880813318678", "19", ""},
+        {"SE1058428261510750459192", "584", ""},
+        {"SI59327217452877949", "32", "721"},
+        {"SK4989595900417099636210", "8959", ""},
+        {"SM35J52814732245J287SWZZ3KU", "52814", "73224"},
+        {"ST17824068259098108107827", "8240", "6825"},
+        {"SV52RXMN58767622751473229486", "RXMN", ""},
+        {"TL422412801735219649883", "241", ""},
+        {"TN0396080255112433358606", "96", "080"},
+        {"TR593603421JKEGDODPRNE6PJE", "36034", ""},
+        {"UA468774233Q2Q7E59O9HM8Y1N3F0", "877423", ""},
+        {"VA98544838693635973169", "544", ""},
+        {"VG29ZAMN9780146802921601", "ZAMN", ""},
+        {"XK911444493143730809", "1444", ""},
+};
+
+TEST(NazioniIBAN, UnIbanValidoPerOgniNazioneDelRegistro) {
+    QSet<QString> sigle;
+    for (const CasoRegistro &c : kRegistro) {
+        const QString iban = QString::fromLatin1(c.iban);
+        SCOPED_TRACE(c.iban);
+        sigle.insert(iban.left(2));
+        MessaggiRegistrati m;
+        const TEsitoVerificaIBAN e = VerificaIBAN({{}, {}, {}, iban}, m);
+        EXPECT_TRUE(e.Valido) << m.testi().join(u'|').toStdString();
+        EXPECT_TRUE(m.voci().empty());
+        EXPECT_EQ(e.Campi.ABI, QLatin1String(c.banca));
+        EXPECT_EQ(e.Campi.CAB, QLatin1String(c.sportello));
+        EXPECT_EQ(e.Campi.IBAN, iban);
+        EXPECT_EQ(CheckCodiceIBAN(iban), QString());
+    }
+    EXPECT_EQ(sigle.size(), static_cast<qsizetype>(std::size(kRegistro)));
+    EXPECT_EQ(NazioniIBAN().size(), std::size(kRegistro));
+    for (const TNazioneIBAN &n : NazioniIBAN()) EXPECT_TRUE(sigle.contains(QLatin1String(n.Sigla))) << n.Sigla;
 }
 
 // --------------------------------------------------------------------- split
@@ -239,7 +351,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoVerifica{"costaricano di 21", QStringLiteral("CR0515202001026284066"), lunghezza(22),
                      QStringLiteral("CR0515202001026284066")},
         CasoVerifica{"lituano di 22", QStringLiteral("LT12100001110100100000"), lunghezza(20),
-                     QStringLiteral("LT12100001110100100000")}));
+                     QStringLiteral("LT12100001110100100000")},
+        // Countries added from the registry keep to their lengths too.
+        CasoVerifica{"vaticano di 21", QStringLiteral("VA9854483869363597316"), lunghezza(22),
+                     QStringLiteral("VA9854483869363597316")},
+        CasoVerifica{"ucraino di 30", QStringLiteral("UA468774233Q2Q7E59O9HM8Y1N3F00"), lunghezza(29),
+                     QStringLiteral("UA468774233Q2Q7E59O9HM8Y1N3F00")},
+        CasoVerifica{"egiziano di 28", QStringLiteral("EG92989476872390927980943332"), lunghezza(29),
+                     QStringLiteral("EG92989476872390927980943332")}));
 
 TEST(VerificaIBAN, AccettaGliEsempiDelRegistro) {
     for (const char *e : kEsempiRegistro) {
@@ -333,12 +452,42 @@ TEST_F(SostituzioneTest, NoSvuotaIbanELasciaICampi) {
     EXPECT_EQ(e.Campi, (TCampiIBAN{"03069", "09606", "B", QString()}));
 }
 
-TEST_F(SostituzioneTest, EsteroSvuotaCabECin) {
-    m.rispondi(true);
-    const auto e = verifica("05428", "11101", "X", QStringLiteral("BE68539007547034"));
+// A foreign IBAN is never lost to the question: its codes replace ABI, CAB
+// and CIN whatever they held, as they are (longer than an ABI or a CAB when
+// the country's codes are), also when the fields hold the codes cut to the
+// installment's columns.
+TEST_F(SostituzioneTest, EsteroSostituisceSenzaDomanda) {
+    struct Caso {
+        TCampiIBAN prima;
+        TCampiIBAN dopo;
+    };
+    const Caso casi[] = {
+        {{"05428", "11101", "X", "BE68539007547034"}, {"539", {}, {}, "BE68539007547034"}},
+        {{"37040", {}, {}, "DE89370400440532013000"}, {"37040044", {}, {}, "DE89370400440532013000"}},
+        {{"03069", "09606", "B", "DE89370400440532013000"}, {"37040044", {}, {}, "DE89370400440532013000"}},
+        {{"NWBK", "60161", {}, "GB29NWBK60161331926819"}, {"NWBK", "601613", {}, "GB29NWBK60161331926819"}},
+        {{"00020", {}, {}, "PT50000201231234567890154"}, {"00020123", {}, {}, "PT50000201231234567890154"}},
+        {{"62986", "59530", {}, "RU1462986339459530WPL0OHP6PFF845L"},
+         {"629863394", "59530", {}, "RU1462986339459530WPL0OHP6PFF845L"}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.prima.IBAN.toStdString());
+        m.svuota();
+        m.rispondi(false); // a No would empty the IBAN: it must never be asked
+        const auto e = verifica(c.prima.ABI, c.prima.CAB, c.prima.CIN, c.prima.IBAN);
+        EXPECT_TRUE(m.voci().empty()) << m.testi().join(u'|').toStdString();
+        EXPECT_TRUE(e.Valido);
+        EXPECT_EQ(e.Campi, c.dopo);
+    }
+}
+
+// San Marino's coordinates are Italian ones: a different ABI is asked about.
+TEST_F(SostituzioneTest, SanMarinoChiedeComeLItalia) {
+    m.rispondi(false);
+    const auto e = verifica("03069", {}, {}, QStringLiteral("SM86U0322509800000000270100"));
     EXPECT_TRUE(chiesto());
-    EXPECT_TRUE(e.Valido);
-    EXPECT_EQ(e.Campi, (TCampiIBAN{"539", {}, {}, "BE68539007547034"}));
+    EXPECT_FALSE(e.Valido);
+    EXPECT_TRUE(e.Campi.IBAN.isEmpty());
 }
 
 TEST_F(SostituzioneTest, NessunaDomandaSeIbanRifiutato) {

@@ -97,6 +97,44 @@ TEST_F(FinestraIban, ForeignIbanEmptiesWhatItHasNot) {
     EXPECT_FALSE(finestra->isVisible());
 }
 
+// Foreign IBANs whose codes are longer than an ABI or a CAB: the window
+// shows them whole, so that checking again (leaving the field, then "Ok")
+// finds nothing changed; and opened on the codes the installment keeps (cut
+// to its columns) it replaces them without asking. The IBAN is never lost.
+TEST_F(FinestraIban, ForeignCodesAreShownWholeAndNeverAskedAbout) {
+    const TCampiIBAN casi[] = {
+        {QStringLiteral("37040044"), {}, {}, QStringLiteral("DE89370400440532013000")},
+        {QStringLiteral("NWBK"), QStringLiteral("601613"), {}, QStringLiteral("GB29NWBK60161331926819")},
+        {QStringLiteral("00020123"), {}, {}, QStringLiteral("PT50000201231234567890154")},
+    };
+    messaggi.rispondi(false); // a No would empty the IBAN
+    for (const TCampiIBAN &c : casi) {
+        SCOPED_TRACE(c.IBAN.toStdString());
+        finestra->ImpostaCampi({});
+        digita(c.IBAN);
+        QTest::keyClick(finestra->EditIBAN, Qt::Key_Tab);
+        EXPECT_EQ(finestra->Campi(), c);
+        finestra->EditIBAN->setFocus();
+        premiOk();
+        EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(finestra->Campi(), c);
+        EXPECT_EQ(finestra->result(), QDialog::Accepted);
+
+        // Opened again on what the installment stored.
+        finestra->ImpostaCampi({c.ABI.left(5), c.CAB.left(5), {}, c.IBAN});
+        finestra->show();
+        finestra->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(finestra.get()));
+        premiOk();
+        EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(finestra->Campi(), c);
+        EXPECT_FALSE(finestra->isVisible());
+        finestra->show();
+        finestra->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(finestra.get()));
+    }
+}
+
 // ABI, CAB or CIN different from the IBAN's: the window asks. No empties the
 // IBAN and keeps the window open; Yes replaces them and closes.
 TEST_F(FinestraIban, DifferentCoordinatesAreReplacedOnlyOnYes) {
