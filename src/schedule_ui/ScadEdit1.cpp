@@ -1,5 +1,7 @@
 #include "schedule_ui/ScadEdit1.h"
 
+#include "Aspetto.h"
+
 #include "DMQuiralF.h"
 #include "Formati.h"
 #include "TabX.h"
@@ -32,11 +34,12 @@ QLineEdit *campo(QWidget *padre, const QString &nome, int larghezza = 0) {
     return e;
 }
 
+// A description of the current row (name, address, payment terms): its
+// length never moves the fields around it.
 QLabel *descrizione(QWidget *padre, const QString &nome) {
-    auto *l = new QLabel(padre);
+    auto *l = new TEtichettaDescrizione(160, padre);
     l->setObjectName(nome);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l->setMinimumWidth(160);
     return l;
 }
 

@@ -72,9 +72,9 @@ TScadRicercheFrame::TScadRicercheFrame(QWidget *padre) : QWidget(padre) {
     EditCodicePersona = new QLineEdit(this);
     EditCodicePersona->setObjectName(QStringLiteral("EditCodicePersona"));
     EditCodicePersona->setMaxLength(10);
-    LabelRagSoc = new QLabel(this);
+    // The names take a fixed room: the buttons beside them stay put.
+    LabelRagSoc = new TEtichettaDescrizione(200, this);
     LabelRagSoc->setObjectName(QStringLiteral("LabelRagSoc"));
-    LabelRagSoc->setMinimumWidth(200);
     EditDataScadenza = new TEditData(this);
     EditDataScadenza->setObjectName(QStringLiteral("EditDataScadenza"));
 
@@ -106,9 +106,8 @@ TScadRicercheFrame::TScadRicercheFrame(QWidget *padre) : QWidget(padre) {
     EditNumeroDocumentoCorrente = corrente(this, QStringLiteral("EditNumeroDocumentoCorrente"), 160);
     EditCodiceInternoCorrente = corrente(this, QStringLiteral("EditCodiceInternoCorrente"), 90);
     EditCodicePersonaCorrente = corrente(this, QStringLiteral("EditCodicePersonaCorrente"), 110);
-    LabelRagSocCorrente = new QLabel(this);
+    LabelRagSocCorrente = new TEtichettaDescrizione(200, this);
     LabelRagSocCorrente->setObjectName(QStringLiteral("LabelRagSocCorrente"));
-    LabelRagSocCorrente->setMinimumWidth(200);
     EditDataScadenzaCorrente = corrente(this, QStringLiteral("EditDataScadenzaCorrente"), 90);
     // Row by row beside the criterion of the same column.
     int rigaCorrente = 0;

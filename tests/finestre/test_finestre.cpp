@@ -17,8 +17,17 @@
 #include <Statement.h>
 #include <Transaction.h>
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,6 +39,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -300,10 +311,164 @@ TEST_F(Finestre, HostLoadsTheLibraryByNameAndCallsTheExport) {
     eliminaDifferiti();
 }
 
+// ---- every window fits its controls on a 1366x768 screen
+
+// The windows the exports open.
+const char *const kFinestreDisponibili[] = {
+    "ShowScadCliFormX",  "ShowScadForFormX",  "ShowScadCliOFormX",  "ShowScadForOFormX",
+    "ShowPersonalFormX", "ShowParScadFormX",  "ShowGenScadFTFormX", "ShowGenScadFTCarFormX",
+};
+
+// The controls of a window: what the user reads, types in or presses.
+bool controllo(const QWidget *w) {
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
+           qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+           qobject_cast<const QLabel *>(w) || qobject_cast<const QGroupBox *>(w) ||
+           qobject_cast<const QTabWidget *>(w) || qobject_cast<const QAbstractScrollArea *>(w);
+}
+
+// The parts of Qt's composite controls (the field of a combo box or spin
+// box, the headers and scroll bars of a view) are sized by their control.
+bool parteDiUnControllo(const QWidget *w, const QWidget *finestra) {
+    for (const QWidget *p = w->parentWidget(); p && p != finestra; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(p) || qobject_cast<const QAbstractSpinBox *>(p) ||
+            qobject_cast<const QComboBox *>(p))
+            return true;
+    return false;
+}
+
+QString descrivi(const QWidget *w) {
+    QString nome = w->objectName();
+    if (nome.isEmpty()) {
+        if (const auto *l = qobject_cast<const QLabel *>(w)) nome = l->text().left(30);
+        else if (const auto *b = qobject_cast<const QAbstractButton *>(w)) nome = b->text();
+        else if (const auto *g = qobject_cast<const QGroupBox *>(w)) nome = g->title();
+    }
+    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + nome;
+}
+
+std::vector<QWidget *> controlliVisibili(QWidget *finestra) {
+    std::vector<QWidget *> out;
+    for (QWidget *w : finestra->findChildren<QWidget *>())
+        if (w->isVisible() && !w->isWindow() && controllo(w) && !parteDiUnControllo(w, finestra)) out.push_back(w);
+    return out;
+}
+
+// The visible controls smaller than their minimum size: the one the layout
+// gives them (a minimum size set on the control, else its minimum size
+// hint), and for text that wraps the height its width needs.
+QStringList schiacciati(QWidget *finestra) {
+    QStringList out;
+    for (QWidget *w : controlliVisibili(finestra)) {
+        const QSize suggerito = w->minimumSizeHint();
+        const int larghezza = w->minimumWidth() > 0 ? w->minimumWidth() : qMax(0, suggerito.width());
+        int altezza = w->minimumHeight() > 0 ? w->minimumHeight() : qMax(0, suggerito.height());
+        if (w->hasHeightForWidth()) altezza = qMax(altezza, w->heightForWidth(w->width()));
+        if (w->width() < larghezza || w->height() < altezza)
+            out << QStringLiteral("%1: %2x%3, minimo %4x%5")
+                       .arg(descrivi(w))
+                       .arg(w->width())
+                       .arg(w->height())
+                       .arg(larghezza)
+                       .arg(altezza);
+    }
+    return out;
+}
+
+// Where each visible control is, in the window's coordinates.
+QHash<QWidget *, QRect> posizioni(QWidget *finestra) {
+    QHash<QWidget *, QRect> out;
+    for (QWidget *w : controlliVisibili(finestra)) out.insert(w, QRect(w->mapTo(finestra, QPoint(0, 0)), w->size()));
+    return out;
+}
+
+void applicaLayout() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Every combination of pages worth seeing: each page of each notebook, the
+// others on their first page.
+template <typename F> void perOgniPagina(QWidget *finestra, F verifica) {
+    const QList<QTabWidget *> quaderni = finestra->findChildren<QTabWidget *>();
+    for (QTabWidget *q : quaderni) q->setCurrentIndex(0);
+    applicaLayout();
+    verifica(QStringLiteral("prima pagina"));
+    for (QTabWidget *q : quaderni) {
+        for (int i = 1; i < q->count(); ++i) {
+            q->setCurrentIndex(i);
+            applicaLayout();
+            if (q->isVisible()) verifica(q->objectName() + QLatin1Char('/') + q->tabText(i));
+        }
+        q->setCurrentIndex(0);
+    }
+}
+
+TEST_F(Finestre, EveryWindowFitsItsControlsOnTheScreen) {
+    const QScreen *schermo = QGuiApplication::primaryScreen();
+    ASSERT_EQ(schermo->geometry().size(), QSize(1366, 768));
+    ModuloHost host(cartella(), 1);
+    ChiudiModali modali;
+    for (const char *esportazione : kFinestreDisponibili) {
+        SCOPED_TRACE(esportazione);
+        const QWidgetList prima = QApplication::topLevelWidgets();
+        QString errore;
+        ASSERT_TRUE(host.apri(*TrovaFunzione(QLatin1String(esportazione)), &errore)) << errore.toStdString();
+        QWidget *finestra = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!prima.contains(w) && w->isVisible()) finestra = w;
+        ASSERT_NE(finestra, nullptr);
+        applicaLayout();
+        EXPECT_TRUE(schermo->availableGeometry().contains(finestra->frameGeometry()))
+            << finestra->frameGeometry().width() << 'x' << finestra->frameGeometry().height();
+
+        perOgniPagina(finestra, [&](const QString &pagina) {
+            const QStringList piccoli = schiacciati(finestra);
+            EXPECT_TRUE(piccoli.isEmpty()) << pagina.toStdString() << ":\n" << piccoli.join(u'\n').toStdString();
+
+            // Texts read from the database (the labels that open empty)
+            // take the room they are given: a long one moves nothing.
+            const QHash<QWidget *, QRect> dove = posizioni(finestra);
+            std::vector<QLabel *> dati;
+            for (QWidget *w : controlliVisibili(finestra))
+                if (auto *l = qobject_cast<QLabel *>(w); l && l->text().isEmpty()) dati.push_back(l);
+            for (QLabel *l : dati) l->setText(QStringLiteral("SOCIETÀ COOPERATIVA AGRICOLA DI TRASFORMAZIONE E "
+                                                            "COMMERCIALIZZAZIONE DEI PRODOTTI ORTOFRUTTICOLI"));
+            applicaLayout();
+            QStringList spostati;
+            for (auto it = dove.cbegin(); it != dove.cend(); ++it) {
+                const QRect ora(it.key()->mapTo(finestra, QPoint(0, 0)), it.key()->size());
+                if (ora != it.value() && !std::count(dati.begin(), dati.end(), it.key())) spostati << descrivi(it.key());
+            }
+            EXPECT_TRUE(spostati.isEmpty()) << pagina.toStdString() << ":\n" << spostati.join(u'\n').toStdString();
+            for (QLabel *l : dati) l->clear();
+            applicaLayout();
+        });
+        EXPECT_TRUE(modali.testi.isEmpty()) << modali.testi.join(u'|').toStdString();
+        finestra->close();
+        eliminaDifferiti();
+    }
+}
+
 } // namespace
 
+// The screen of the windows' tests: 1366x768, the smallest the module's
+// windows must fit on.
+QString configurazioneSchermo(const QString &cartella) {
+    const QString file = cartella + QStringLiteral("/schermo.json");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(R"({"screens": [{"name": "schermo", "x": 0, "y": 0, "width": 1366, "height": 768,
+                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    return file;
+}
+
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir cartella;
+    const QString schermo = configurazioneSchermo(cartella.path());
+    qputenv("QT_QPA_PLATFORM", (QStringLiteral("offscreen:configfile=") + schermo).toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -38,6 +38,7 @@ void TFinestraQuiral::adottaSessione(std::unique_ptr<SessioneFinestra> sessione)
 Messaggi &TFinestraQuiral::messaggi() const { return dm_.messaggi(); }
 
 void TFinestraQuiral::completaCostruzione() {
+    AdattaAlloSchermo(this);
     try {
         RipristinaPosizioneFinestra();
     } catch (const db::DbError &e) {
