@@ -54,6 +54,16 @@ struct ColonnaGriglia {
     int colore = 0;
 };
 
+// A column of a grid's design layout: what a user who has no stored layout
+// sees, and what "Aspetto Base" brings back. The window lists the columns a
+// user needs first, in order; the query's other columns follow them.
+struct ColonnaProgetto {
+    QString campo;      // field name, as the query gives it
+    QString titolo;     // heading
+    int caratteri = 0;  // width in digits of the grid's font; 0: from the field's type
+    bool visibile = true;
+};
+
 // The user's grid settings; the defaults are those of a user with no row.
 struct ImpostazioniGriglia {
     int coloreRecordSelezionato = 0; // 0: the grid's own colour

@@ -311,18 +311,20 @@ bool TRavoGrid::riapri(const QStringList &righe, const QVariantList &parametri) 
 // ---------------------------------------------------------------- layout
 
 namespace {
-int larghezzaProgetto(const QFontMetrics &fm, const griglia::CampoDescritto &c) {
-    int caratteri = 0;
+int caratteriDelGenere(const griglia::CampoDescritto &c) {
     switch (c.genere()) {
-    case griglia::GenereCampo::Data: caratteri = 10; break;
-    case griglia::GenereCampo::DataOra: caratteri = 19; break;
-    case griglia::GenereCampo::Numero: caratteri = c.scala < 0 ? 14 : 10; break;
-    case griglia::GenereCampo::Testo: caratteri = qBound(3, c.lunghezza, 40); break;
-    default: caratteri = 30; break;
+    case griglia::GenereCampo::Data: return 10;
+    case griglia::GenereCampo::DataOra: return 19;
+    case griglia::GenereCampo::Numero: return c.scala < 0 ? 14 : 10;
+    case griglia::GenereCampo::Testo: return qBound(3, c.lunghezza, 40);
+    default: return 30;
     }
+}
+
+// Wide enough for the data and for the heading.
+int larghezzaProgetto(const QFontMetrics &fm, int caratteri, const QString &titolo) {
     const int dati = fm.horizontalAdvance(QLatin1Char('0')) * caratteri + 12;
-    const int titolo = fm.horizontalAdvance(c.nome) + 16;
-    return qBound(40, qMax(dati, titolo), 320);
+    return qBound(40, qMax(dati, fm.horizontalAdvance(titolo) + 16), 320);
 }
 } // namespace
 
@@ -337,9 +339,24 @@ void TRavoGrid::aspettoProgetto() {
         if (attuale != i) h->moveSection(attuale, i);
     }
     for (int i = 0; i < query_->NumeroCampi(); ++i) {
-        const int l = larghezzaProgetto(fontMetrics(), query_->Campo(i));
+        const int l = larghezzaProgetto(fontMetrics(), caratteriDelGenere(query_->Campo(i)), query_->Campo(i).nome);
         h->resizeSection(i, l);
         larghezze_.insert(i, l);
+    }
+    // The window's design: its columns first, in its order, with its
+    // headings and widths; a column the query does not have is skipped.
+    int posizione = 0;
+    for (const griglia::ColonnaProgetto &c : AspettoProgetto) {
+        const int i = query_->IndiceCampo(c.campo);
+        if (i < 0 || h->visualIndex(i) < posizione) continue;
+        h->moveSection(h->visualIndex(i), posizione++);
+        const QString titolo = c.titolo.isEmpty() ? query_->Campo(i).nome : c.titolo;
+        if (!c.titolo.isEmpty()) modello_->setTitolo(i, c.titolo);
+        const int l = larghezzaProgetto(fontMetrics(), c.caratteri > 0 ? c.caratteri : caratteriDelGenere(query_->Campo(i)),
+                                        titolo);
+        h->resizeSection(i, l);
+        larghezze_.insert(i, l);
+        h->setSectionHidden(i, !c.visibile);
     }
 }
 

@@ -65,6 +65,10 @@ public:
     QString NomeDitta;
     bool RicercaAbilitata = true;
     griglia::TabelleGriglia Tabelle; // STOASP1, STOPOS1, SETGRID unless given
+    // The design layout: headings, widths and order of the columns a user
+    // without a stored layout sees. Empty: the query's fields, in order,
+    // titled by name.
+    std::vector<griglia::ColonnaProgetto> AspettoProgetto;
 
     // Messages go to the window's interface; the grid shows message boxes
     // of its own until one is given.

@@ -21,6 +21,51 @@ void aggiungi(IstruzioneLista &l, const QString &condizione, const QVariant &val
 
 } // namespace
 
+std::vector<griglia::ColonnaProgetto> AspettoLista(int tipo) {
+    const DescrizioneTipo &d = Descrizione(tipo);
+    const QString persona = d.clienti ? QStringLiteral("Cod. cliente") : QStringLiteral("Cod. fornitore");
+    std::vector<griglia::ColonnaProgetto> c{
+        {QStringLiteral("DATASCADENZA"), QStringLiteral("Data scad."), 10},
+        {QStringLiteral("CODICEPERSONA"), persona, 10},
+        {QStringLiteral("IMPORTORATA"), QStringLiteral("Importo rata"), 12},
+        {QStringLiteral("NUMERORATA"), QStringLiteral("N° rata"), 3},
+        {QStringLiteral("TOTALERATE"), QStringLiteral("Tot. rate"), 3},
+        {QStringLiteral("DATADOCUMENTO"), QStringLiteral("Data doc."), 10},
+        {QStringLiteral("NUMERODOCUMENTO"), QStringLiteral("N° doc."), 12},
+        {QStringLiteral("LINEADOCUMENTO"), QStringLiteral("Linea"), 8},
+        {QStringLiteral("IMPORTODOCUMENTO"), QStringLiteral("Importo doc."), 12},
+        {QStringLiteral("PAGATO"), QStringLiteral("Pagato"), 3},
+        {QStringLiteral("EMESSARICHIESTAPAGAMENTO"), QStringLiteral("Rich. pag. emessa"), 3},
+        {QStringLiteral("CODICEPAGAMENTO"), QStringLiteral("Cod. pag."), 5},
+        {QStringLiteral("TIPOPAGAMENTO"), QStringLiteral("Tipo pag."), 3},
+        {QStringLiteral("CODICEBANCAAPPOGGIO"), QStringLiteral("Cod. banca"), 5},
+        {QStringLiteral("DESCRIZIONEBANCA"), QStringLiteral("Banca"), 30},
+        {QStringLiteral("CODICEBANCAABI"), QStringLiteral("ABI"), 5},
+        {QStringLiteral("CODICESPORTELLOCAB"), QStringLiteral("CAB"), 5},
+        {QStringLiteral("CIN"), QStringLiteral("CIN"), 1},
+        {QStringLiteral("NCONTOCORRENTE"), QStringLiteral("c/c"), 12},
+        {QStringLiteral("CODICEIBAN"), QStringLiteral("Codice IBAN"), 27},
+        {QStringLiteral("CODICENSBANCA"), QStringLiteral("Ns. banca"), 5},
+        {QStringLiteral("TIPODOC"), QStringLiteral("Nota cred."), 3},
+        {QStringLiteral("CONTABILIZZATO"), QStringLiteral("Contabilizzato"), 3},
+        {QStringLiteral("CONTABILIZZATO_INS"), QStringLiteral("Contab. insoluto"), 3},
+        {QStringLiteral("CONTABILIZZATO_PAGINS"), QStringLiteral("Contab. pag. dopo insoluto"), 3},
+        {QStringLiteral("RAGGRUPPATO"), QStringLiteral("Raggruppato"), 3},
+        {QStringLiteral("CODICEINTRAGGRUPP"), QStringLiteral("Cod. scad. ragg."), 8},
+    };
+    if (d.riemissione) c.push_back({QStringLiteral("RIEMISSIONE"), QStringLiteral("Riemissione"), 3});
+    if (d.codiceAlternativo)
+        c.push_back({QStringLiteral("CODICEPERSONAALTERNATIVO"), QStringLiteral("Cli. scad. alt."), 10});
+    c.push_back({QStringLiteral("NOTE"), QStringLiteral("Note"), 30});
+    c.push_back({QStringLiteral("CODICEINTERNO"), QStringLiteral("Codice"), 8});
+    c.push_back({QStringLiteral("IDDOCUMENTO"), QStringLiteral("ID doc."), 8});
+    c.push_back({QStringLiteral("ID_CONTABILIZZATO"), QStringLiteral("ID P. Nota pag."), 8});
+    c.push_back({QStringLiteral("ID_CONTABILIZZATO_INS"), QStringLiteral("ID P. Nota insoluto"), 8});
+    c.push_back({QStringLiteral("ID_CONTABILIZZATO_PAGINS"), QStringLiteral("ID P. Nota pag. dopo insoluto"), 8});
+    if (d.giroEffetto) c.push_back({QStringLiteral("ID_GIRO_EFFETTO_A_BANCA"), QStringLiteral("Giro effetto a banca"), 8});
+    return c;
+}
+
 IstruzioneLista ComponiLista(int tipo, const CriteriRicerca *criteri) {
     const DescrizioneTipo &d = Descrizione(tipo);
     IstruzioneLista l;

@@ -5,6 +5,7 @@
 // installment and the delete of one row. Every value travels as a bound
 // parameter; the table name comes from the kind's fixed description.
 
+#include "AspettoGriglia.h"
 #include "TipiScadenza.h"
 
 #include <QDate>
@@ -39,6 +40,11 @@ struct IstruzioneLista {
 // text does not convert (a date that is not a date, a code that is not an
 // integer) is left out without a message.
 IstruzioneLista ComponiLista(int tipo, const CriteriRicerca *criteri);
+
+// The list's design layout: Italian headings and widths for every column of
+// the kind's table, the due date, person, amount and document first, the
+// internal identifiers last.
+std::vector<griglia::ColonnaProgetto> AspettoLista(int tipo);
 
 // The references of a new installment collected by the insertion dialog.
 struct NuovaScadenza {

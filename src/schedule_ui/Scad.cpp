@@ -81,6 +81,7 @@ TScadForm::TScadForm(TDataModuleQuiralF &dm, int tipo, QWidget *padre)
     GridScad->Utente = sessione.NumUtente;
     GridScad->setSituazione(dm.Situazione(dati_.Descrizione().situazioneGriglia));
     GridScad->NomeTabella = dati_.Descrizione().tabella;
+    GridScad->AspettoProgetto = scadenze::AspettoLista(tipo);
     GridScad->TabellaPiccola = true;
     GridScad->RicercaAbilitata = true;
     GridScad->DirectoryInstallazione = sessione.GetV(QStringLiteral("BinDir"));

@@ -56,9 +56,11 @@ protected:
 
     // The window's part: the statement, the grid's settings, the source.
     TRavoGrid &apri(const QStringList &sql = {"SELECT CODICE, RAGSOC, CITTA", "FROM", "  CLIENTI"},
-                    const QString &tabella = QStringLiteral("CLIENTI"), int utente = 1) {
+                    const QString &tabella = QStringLiteral("CLIENTI"), int utente = 1,
+                    std::vector<griglia::ColonnaProgetto> progetto = {}) {
         query = std::make_unique<TRavoQuery>(ditta(), *transazione);
         griglia = std::make_unique<TRavoGrid>();
+        griglia->AspettoProgetto = std::move(progetto);
         griglia->CodiceProgetto = 520;
         griglia->Utente = utente;
         griglia->setSituazione(2);
@@ -540,6 +542,54 @@ TEST_F(Griglia, BaseLayoutBringsBackTheDesignAndTheCentredDialog) {
     });
     griglia->PersonalizzaGriglia();
     EXPECT_EQ(marca("CITTA"), 1);
+}
+
+// The window's design layout: a user with nothing stored sees its headings,
+// order, widths and hidden columns (a column the query lacks is skipped, the
+// ones it does not name follow); it is stored as the user's at close; the
+// user's own layout wins from then on; "Aspetto Base" brings the design back.
+TEST_F(Griglia, DesignLayoutIsTheFirstAndTheBaseLook) {
+    const std::vector<griglia::ColonnaProgetto> progetto{
+        {QStringLiteral("CITTA"), QStringLiteral("Città"), 20},
+        {QStringLiteral("SPARITA"), QStringLiteral("Non nella query"), 10},
+        {QStringLiteral("CODICE"), QStringLiteral("Cod."), 6, false},
+        {QStringLiteral("ALTRO"), QStringLiteral("Dato interno con un titolo lungo")},
+    };
+    apri({"SELECT CODICE, RAGSOC, CITTA, CAP AS ALTRO", "FROM", "  CLIENTI"}, QStringLiteral("CLIENTI"), 1, progetto);
+    const QFontMetrics fm = griglia->fontMetrics();
+    QHeaderView *h = griglia->horizontalHeader();
+    auto comeProgetto = [&] {
+        EXPECT_EQ(titoli(), (QStringList{"Città", "Cod.", "Dato interno con un titolo lungo", "RAGSOC"}));
+        EXPECT_EQ(h->sectionSize(2), fm.horizontalAdvance(QLatin1Char('0')) * 20 + 12);
+        EXPECT_TRUE(h->isSectionHidden(0));
+        EXPECT_GE(h->sectionSize(3), fm.horizontalAdvance(QStringLiteral("Dato interno con un titolo lungo")) + 16);
+        EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY CLIENTI.CODICE")) << "the order stays the key's";
+    };
+    comeProgetto();
+    query->Close();
+    EXPECT_EQ(test::valoreSingolo(ditta(), "SELECT LIST(NOMECAMPO || ':' || NOMECOLONNA || ':' || VISIBILE, ' ') FROM "
+                                           "(SELECT * FROM STOASP1 ORDER BY POSIZIONE)")
+                  .toString(),
+              QStringLiteral("CITTA:Città:1 CODICE:Cod.:0 ALTRO:Dato interno con un titolo lungo:1 RAGSOC:RAGSOC:1"));
+
+    // The user's own layout.
+    query->Open();
+    h->moveSection(h->visualIndex(1), 0);
+    h->setSectionHidden(0, false);
+    query->Close();
+    query->Open();
+    EXPECT_EQ(titoli(), (QStringList{"RAGSOC", "Città", "Cod.", "Dato interno con un titolo lungo"}));
+    EXPECT_FALSE(h->isSectionHidden(0));
+
+    quandoAperto<TPRavoGridForm>([&](TPRavoGridForm *f) {
+        quandoAperto<TAvRavoGrForm>([&](TAvRavoGrForm *a) { a->ButtonOk->click(); });
+        f->ButtonAspettoBase->click();
+        EXPECT_EQ(f->Modello->item(0, TPRavoGridForm::NomeColonna)->text(), QStringLiteral("Città"));
+        f->ButtonChiudi->click();
+    });
+    griglia->PersonalizzaGriglia();
+    comeProgetto();
+    EXPECT_TRUE(messaggi.testi().isEmpty()) << messaggi.testi().join(u'|').toStdString();
 }
 
 TEST_F(Griglia, AnotherUsersLayoutIsTakenOverWithItsOrder) {

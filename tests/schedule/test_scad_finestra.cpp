@@ -175,6 +175,61 @@ TEST_F(FinestraScad, ExportsOpenEachKindWithTitleAndListAndStoreTheirLayouts) {
     EXPECT_TRUE(modali.testi.isEmpty()) << modali.testi.join(QLatin1Char('\n')).toStdString();
 }
 
+// A user who has stored no layout sees every column of the list under an
+// Italian heading, due date, person and amount first, the internal codes
+// last; the headings are what the layout stores and brings back.
+TEST_F(FinestraScad, ListOpensWithItalianHeadingsUntilTheUserHasALayout) {
+    qputenv("QUIRAL_INSTALLAZIONE", archivio.cartella().toUtf8());
+    ChiudiModali modali;
+    const std::function<TFinestraQuiral *(TDataModuleQuiralF &)> costruttori[] = {
+        [](TDataModuleQuiralF &dm) -> TFinestraQuiral * { return new TScadCliForm(dm); },
+        [](TDataModuleQuiralF &dm) -> TFinestraQuiral * { return new TScadForForm(dm); },
+        [](TDataModuleQuiralF &dm) -> TFinestraQuiral * { return new TScadCliOForm(dm); },
+        [](TDataModuleQuiralF &dm) -> TFinestraQuiral * { return new TScadForOForm(dm); },
+    };
+    const QString persona[] = {QStringLiteral("Cod. cliente"), QStringLiteral("Cod. fornitore"),
+                               QStringLiteral("Cod. cliente"), QStringLiteral("Cod. fornitore")};
+    for (int tipo = 0; tipo < 4; ++tipo) {
+        SCOPED_TRACE(kTabelle[tipo]);
+        scadenza(tipo, QStringLiteral("A/1"));
+        auto intestazioni = [](TScadForm &f) {
+            QStringList out;
+            const QHeaderView *h = f.Griglia()->horizontalHeader();
+            for (int v = 0; v < h->count(); ++v)
+                if (!h->isSectionHidden(h->logicalIndex(v)))
+                    out << f.Griglia()->model()->headerData(h->logicalIndex(v), Qt::Horizontal).toString();
+            return out;
+        };
+        QPointer<TScadForm> f = qobject_cast<TScadForm *>(MostraFinestra(1, 0, costruttori[tipo]));
+        ASSERT_TRUE(f);
+        const QStringList titoli = intestazioni(*f);
+        ASSERT_EQ(titoli.size(), f->QueryScad->NumeroCampi()) << "every column shown";
+        EXPECT_EQ(titoli.mid(0, 3), (QStringList{QStringLiteral("Data scad."), persona[tipo], QStringLiteral("Importo rata")}));
+        EXPECT_EQ(titoli.indexOf(QStringLiteral("Codice")), titoli.size() - (tipo == 0 ? 6 : 5));
+        // No heading is a column's raw name (but the CIN, which is its name).
+        for (int c = 0; c < f->QueryScad->NumeroCampi(); ++c) {
+            const QString nome = f->QueryScad->Campo(c).nome;
+            if (nome != QLatin1String("CIN")) {
+                EXPECT_FALSE(titoli.contains(nome)) << nome.toStdString();
+            }
+        }
+        f->ScadEdit1Frame->ButtonChiudi->click();
+        eliminaDifferiti();
+        EXPECT_EQ(archivio.valore(QStringLiteral("SELECT NOMECOLONNA FROM STOASP1 WHERE CODICEPROGETTO=520 AND "
+                                                 "CODICEUTENTE=1 AND CODICESITUAZIONE=? AND NOMECAMPO='DATASCADENZA'"),
+                                  {2 * tipo + 2})
+                      .toString(),
+                  QStringLiteral("Data scad."));
+
+        f = qobject_cast<TScadForm *>(MostraFinestra(1, 0, costruttori[tipo]));
+        ASSERT_TRUE(f);
+        EXPECT_EQ(intestazioni(*f), titoli);
+        f->close();
+        eliminaDifferiti();
+    }
+    EXPECT_TRUE(modali.testi.isEmpty()) << modali.testi.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(FinestraScad, ConsultationFrameShowsTheCurrentRowAndItsDescriptions) {
     archivio.esegui(QStringLiteral("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (1, 'AbilitaCodPersAlternativo', '1')"));
     archivio.esegui(QStringLiteral("INSERT INTO BANCHE (CODICE, DESCRIZIONE) VALUES (5, 'Banca Nostra')"));
