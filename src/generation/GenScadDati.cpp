@@ -8,11 +8,10 @@
 #include "TabX.h"
 
 #include <DbError.h>
+#include <Istruzione.h>
 #include <Statement.h>
 #include <Transaction.h>
 #include <Utilita.h>
-
-#include <QVariantList>
 
 #include <cmath>
 
@@ -144,28 +143,28 @@ void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGe
           << QStringLiteral("LEFT JOIN TIPIDOC T ON T.LINEA=F.LINEA AND T.TIPODOCUMENTO=F.TIPODOCUMENTO")
           << QStringLiteral("LEFT JOIN %1 C ON C.CODICE=F.%2").arg(L(g.persone), L(g.colonnaPersona))
           << QStringLiteral("WHERE F.ID IS NOT NULL");
-    QVariantList parametri;
+    db::Valori parametri;
     if (!filtro.Linea.isEmpty()) {
         righe << QStringLiteral("AND F.LINEA=?");
-        parametri << filtro.Linea;
+        parametri.emplace_back(filtro.Linea);
     }
     if (const auto d = formati::leggiData(filtro.DataIniziale.trimmed())) {
         righe << QStringLiteral("AND F.DATADOCUMENTO>=?");
-        parametri << *d;
+        parametri.emplace_back(*d);
     }
     if (const auto d = formati::leggiData(filtro.DataFinale.trimmed())) {
         righe << QStringLiteral("AND F.DATADOCUMENTO<=?");
-        parametri << *d;
+        parametri.emplace_back(*d);
     }
     // Document numbers are text and compare as text ("10" lies between "1"
     // and "2"); the cast lets a bound longer than the column compare too.
     if (!filtro.NumeroIniziale.isEmpty()) {
         righe << QStringLiteral("AND F.NDOCUMENTO>=") + db::kParametroTesto;
-        parametri << formati::apiciInAccenti(filtro.NumeroIniziale);
+        parametri.emplace_back(formati::apiciInAccenti(filtro.NumeroIniziale));
     }
     if (!filtro.NumeroFinale.isEmpty()) {
         righe << QStringLiteral("AND F.NDOCUMENTO<=") + db::kParametroTesto;
-        parametri << formati::apiciInAccenti(filtro.NumeroFinale);
+        parametri.emplace_back(formati::apiciInAccenti(filtro.NumeroFinale));
     }
     righe << QStringLiteral("ORDER BY F.LINEA, F.DATADOCUMENTO, F.NDOCUMENTO");
 
@@ -174,12 +173,10 @@ void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGe
     db::Connection &connessione = sessione.IBDatabase1;
     db::Transaction lettura(connessione, db::bitTpb(db::OpzioneTpb::Concurrency) | db::bitTpb(db::OpzioneTpb::Read));
     lettura.start();
-    const qint64 totale = db::contaRighe(connessione, lettura, righe, parametri);
-
-    db::Statement q(connessione, lettura);
-    q.prepare(righe.join(QLatin1Char('\n')), false);
-    for (int i = 0; i < parametri.size(); ++i) q.set(i, parametri[i]);
-    q.execute();
+    const db::Istruzione elenco(righe, parametri);
+    const qint64 totale = elenco.conta(connessione, lettura);
+    const auto cursore = elenco.apri(connessione, lettura);
+    db::Statement &q = *cursore;
 
     const int cId = q.indiceColonna(QStringLiteral("ID"));
     const int cLinea = q.indiceColonna(QStringLiteral("LINEA"));
