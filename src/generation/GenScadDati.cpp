@@ -71,20 +71,6 @@ QString documentoNeiMessaggi(const RigaGenScad &r) {
            QStringLiteral(" (Linea ") + r.Linea + QLatin1Char(')');
 }
 
-class NessunAvanzamento : public AvanzamentoGenScad {};
-
-// Shows the notice for the length of a block, whatever way it is left.
-class Notifica {
-public:
-    Notifica(AvanzamentoGenScad &a, const QString &messaggio) : a_(a) { a_.inizio(messaggio); }
-    ~Notifica() { a_.fine(); }
-    Notifica(const Notifica &) = delete;
-    Notifica &operator=(const Notifica &) = delete;
-
-private:
-    AvanzamentoGenScad &a_;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------- analysis
@@ -112,10 +98,10 @@ void TAnalisiFatture::Svuota() {
     caricata_ = false;
 }
 
-void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGenScad &avanzamento) {
+void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, Avanzamento &avanzamento) {
     Svuota();
     esito_ << QStringLiteral("Inizio analisi documenti");
-    Notifica notifica(avanzamento, QStringLiteral("Caricamento anteprima in corso"));
+    FaseAvanzamento notifica(avanzamento, QStringLiteral("Caricamento anteprima in corso"));
 
     const Genere &g = genere(tipo_);
     const bool clienti = perClienti(tipo_);
@@ -322,7 +308,7 @@ void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGe
 TGenerazioneScadenze::TGenerazioneScadenze(TDataModuleQuiralF &dm, TipoGenScad tipo) : dm_(dm), tipo_(tipo) {}
 
 bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaSpeseBancarie,
-                                  AvanzamentoGenScad &avanzamento) {
+                                  Avanzamento &avanzamento) {
     DocumentiGenerati = RateInserite = DocumentiGiaGenerati = 0;
     const Genere &g = genere(tipo_);
     const bool clienti = perClienti(tipo_);
@@ -557,7 +543,7 @@ QStringList TGenScadDati::Linee() {
 
 QString TGenScadDati::UltimaLinea() { return dm_.TabX().ValoreTabX(L(genere(Tipo()).ultimaLinea), true); }
 
-bool TGenScadDati::caricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGenScad &avanzamento) {
+bool TGenScadDati::caricaAnteprima(const FiltroGenScad &filtro, Avanzamento &avanzamento) {
     try {
         analisi_.CaricaAnteprima(filtro, avanzamento);
         return true;
@@ -571,7 +557,7 @@ bool TGenScadDati::caricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGenSc
     return false;
 }
 
-bool TGenScadDati::AnalizzaFatture(const FiltroGenScad &filtro, AvanzamentoGenScad &avanzamento) {
+bool TGenScadDati::AnalizzaFatture(const FiltroGenScad &filtro, Avanzamento &avanzamento) {
     CampoErrato = CampoFiltroGenScad::Nessuno;
     if (const auto rifiuto = TAnalisiFatture::ControllaFiltro(filtro)) {
         CampoErrato = rifiuto->first;
@@ -582,7 +568,7 @@ bool TGenScadDati::AnalizzaFatture(const FiltroGenScad &filtro, AvanzamentoGenSc
     return caricaAnteprima(filtro, avanzamento);
 }
 
-TGenScadDati::Esito TGenScadDati::GeneraScad(bool assegnaSpeseBancarie, AvanzamentoGenScad &avanzamento) {
+TGenScadDati::Esito TGenScadDati::GeneraScad(bool assegnaSpeseBancarie, Avanzamento &avanzamento) {
     Messaggi &messaggi = dm_.messaggi();
     if (!analisi_.Caricata() || analisi_.Righe().empty()) {
         messaggi.avviso(QStringLiteral("Nessun documento da elaborare visualizzato in anteprima"));
@@ -603,7 +589,7 @@ TGenScadDati::Esito TGenScadDati::GeneraScad(bool assegnaSpeseBancarie, Avanzame
     TGenerazioneScadenze generazione(dm_, Tipo());
     bool riuscita = false;
     {
-        Notifica notifica(avanzamento, QStringLiteral("Generazione scadenze in corso"));
+        FaseAvanzamento notifica(avanzamento, QStringLiteral("Generazione scadenze in corso"));
         riuscita = generazione.Esegui(analisi_.Righe(), assegnaSpeseBancarie, avanzamento);
     }
     if (riuscita) {
@@ -621,7 +607,7 @@ TGenScadDati::Esito TGenScadDati::GeneraScad(bool assegnaSpeseBancarie, Avanzame
 // ---------------------------------------------------------------- demo installation
 
 bool GeneraScadenzeFinoA(TDataModuleQuiralF &dm, const QDate &dataFinale) {
-    NessunAvanzamento nessuno;
+    Avanzamento nessuno;
     for (TipoGenScad tipo : {TipoGenScad::Fatture, TipoGenScad::FattureCarico}) {
         TAnalisiFatture analisi(dm, tipo);
         FiltroGenScad filtro;
