@@ -244,7 +244,7 @@ int main(int argc, char **argv) {
     std::fflush(stdout);
     Ambiente a(fatture);
     db::Connection &c = a.sessione->IBDatabase1;
-    AvanzamentoGenScad nessuno;
+    Avanzamento nessuno;
 
     // Every phase starts from the same state: the rows deleted or changed by
     // the phase before are swept away first, outside the measure (the

@@ -77,7 +77,7 @@ void apriGriglia(db::Connection &c, const QString &tabella, Misura &m, bool scor
         g.SetSorgenteDati(&query);
         g.resize(1000, 600);
         g.show();
-        query.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM"), QStringLiteral("  ") + tabella};
+        query.SQL = db::Istruzione(QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM"), QStringLiteral("  ") + tabella});
         query.Open();
         m.grigliaSenzaDisegno.push_back(t.nsecsElapsed() / 1e6);
         (void)g.grab(); // paints the rows in view

@@ -1,7 +1,6 @@
 #include "RavoRicerche.h"
 
 #include "Formati.h"
-#include "Istruzione.h"
 #include "Messaggi.h"
 #include "Posizioni.h"
 #include "RavoGrid.h"
@@ -137,8 +136,8 @@ void TRavoRicercheForm::componi() {
     // While the grid runs a search of its own the statement is the grid's.
     if (Griglia->RicercaInCorso()) return;
     const QString tabella = griglia::Identificatore(richiesta_.tabella);
-    QStringList righe{QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  ") + tabella};
-    QVariantList parametri;
+    db::Istruzione istruzione(QStringList{QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
+                                          QStringLiteral("  ") + tabella});
     for (size_t i = 0; i < richiesta_.campi.size(); ++i) {
         const QString testo = EditRicerca[i]->text().trimmed();
         if (testo.isEmpty()) continue;
@@ -154,11 +153,9 @@ void TRavoRicercheForm::componi() {
         const griglia::EsitoRicerca esito =
             griglia::ComponiRicerca(tabella + QLatin1Char('.') + griglia::Identificatore(nome), genere, p);
         if (esito.stato != griglia::EsitoRicerca::Pronta) continue;
-        righe = griglia::AggiungiCondizione(righe, esito.condizione.testo);
-        parametri += esito.condizione.parametri;
+        istruzione.aggiungiCondizione(esito.condizione.testo, esito.condizione.parametri);
     }
-    query_->SQL = righe;
-    query_->Parametri = parametri;
+    query_->SQL = istruzione;
 }
 
 void TRavoRicercheForm::EditRicercaChange() { TimerRicerca->start(); }

@@ -57,7 +57,8 @@ int ComandoGeneraScadenze(const QStringList &lista) {
     SessioneComando sessione(a, true);
     if (!sessione.aperta()) return 1;
     TGenScadDati dati(sessione.dataModule(), tipo);
-    AvanzamentoGenScad silenzioso;
+    // The progress goes to the error stream, when it is a terminal.
+    AvanzamentoTerminale avanzamento;
     try {
         // The window offers only the lines of the kind: another name is refused.
         if (!filtro.Linea.isEmpty() && !dati.Linee().contains(filtro.Linea)) {
@@ -71,10 +72,10 @@ int ComandoGeneraScadenze(const QStringList &lista) {
         sessione.messaggi().errore(e.messaggio());
         return 1;
     }
-    if (!dati.AnalizzaFatture(filtro, silenzioso)) return 1;
+    if (!dati.AnalizzaFatture(filtro, avanzamento)) return 1;
     for (const QString &riga : dati.Analisi().Esito()) stampaRiga(stdout, riga);
     if (!genera) return 0;
 
-    const auto esito = dati.GeneraScad(!a.ha(QStringLiteral("senza-spese-bancarie")), silenzioso);
+    const auto esito = dati.GeneraScad(!a.ha(QStringLiteral("senza-spese-bancarie")), avanzamento);
     return esito == TGenScadDati::Esito::Completata ? 0 : 1;
 }

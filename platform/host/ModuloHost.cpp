@@ -6,10 +6,8 @@
 #include <Statement.h>
 #include <Transaction.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <cstdint>
-#include <dlfcn.h>
 
 ModuloHost::ModuloHost(QString installazione, int utente)
     : installazione_(QDir(installazione).absolutePath()), utente_(utente) {
@@ -18,8 +16,8 @@ ModuloHost::ModuloHost(QString installazione, int utente)
 }
 
 ModuloHost::~ModuloHost() {
-    // The library stays loaded for the life of the process: its windows may
-    // still be open when the host object goes.
+    // The library's code stays mapped for the life of the process
+    // (LibreriaSuite): its windows may still be open when the host object goes.
 }
 
 qint64 ModuloHost::scriviLog(const FunzioneModulo &funzione) {
@@ -49,23 +47,15 @@ bool ModuloHost::apri(const FunzioneModulo &funzione, QString *errore) {
         if (errore) *errore = QStringLiteral("Registro finestre non scrivibile:\n") + e.messaggio();
         return false;
     }
-    if (!libreria_) {
-        libreria_ = dlopen(kLibreria, RTLD_NOW | RTLD_LOCAL);
-        if (!libreria_) {
-            // The module normally sits beside the host.
-            const QByteArray accanto = (QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kLibreria)).toLocal8Bit();
-            libreria_ = dlopen(accanto.constData(), RTLD_NOW | RTLD_LOCAL);
-        }
-        if (!libreria_) {
-            if (errore) *errore = QStringLiteral("Libreria \"%1\" non trovata: %2").arg(QLatin1String(kLibreria), QString::fromLocal8Bit(dlerror()));
-            return false;
-        }
+    if (!libreria_.carica()) {
+        if (errore) *errore = QStringLiteral("Libreria \"%1\" non trovata: %2").arg(libreria_.nome(), libreria_.motivo());
+        return false;
     }
     using Esportazione = std::int32_t (*)(std::int32_t, std::int32_t);
-    auto *funzioneModulo = reinterpret_cast<Esportazione>(dlsym(libreria_, funzione.esportazione));
+    auto *funzioneModulo = libreria_.funzione<Esportazione>(funzione.esportazione);
     if (!funzioneModulo) {
         if (errore)
-            *errore = QStringLiteral("Funzione \"%1\" non trovata in %2").arg(QLatin1String(funzione.esportazione), QLatin1String(kLibreria));
+            *errore = QStringLiteral("Funzione \"%1\" non trovata in %2").arg(QLatin1String(funzione.esportazione), libreria_.nome());
         return false;
     }
     funzioneModulo(utente_, static_cast<std::int32_t>(ultimoId_));

@@ -2,6 +2,8 @@
 
 #include "Funzioni.h"
 
+#include "LibreriaSuite.h"
+
 #include <Connection.h>
 
 #include <QString>
@@ -28,6 +30,6 @@ private:
     QString installazione_;
     int utente_;
     db::Connection utenti_;
-    void *libreria_ = nullptr;
+    LibreriaSuite libreria_{QString::fromLatin1(kLibreria)};
     qint64 ultimoId_ = 0;
 };

@@ -24,6 +24,10 @@ bool DbError::conflittoDiLock() const {
     return contieneCodice(kDeadlock) || contieneCodice(kUpdateConflict) || contieneCodice(kLockConflict);
 }
 
+bool DbError::testoTroncato() const { return contieneCodice(isc_string_truncation); }
+
+bool DbError::testoNonConvertibile() const { return contieneCodice(isc_transliteration_failed); }
+
 DbError DbError::daStatus(const intptr_t *status, const QString &contesto) {
     std::vector<long> codici;
     // Walk the clusters of the vector: every isc_arg_gds carries one code.

@@ -20,6 +20,10 @@ public:
     // True when another transaction holds the row: deadlock, update conflict
     // or lock conflict anywhere in the status vector.
     bool conflittoDiLock() const;
+    // True when a text did not fit its column or parameter (string truncation).
+    bool testoTroncato() const;
+    // True when a text holds characters the target's character set lacks.
+    bool testoNonConvertibile() const;
 
     // Builds the error from a status vector after a failed API call.
     static DbError daStatus(const intptr_t *status, const QString &contesto = {});

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Transaction.h"
+#include "Valore.h"
 
 #include <cmath>
 #include <cstring>
@@ -186,6 +187,8 @@ void Statement::descriviUscita() {
         c.scala = v.sqlscale;
         c.sottotipo = v.sqlsubtype;
         c.lunghezza = v.sqllen;
+        c.relazione = QString::fromUtf8(v.relname, v.relname_length).trimmed();
+        c.origine = QString::fromUtf8(v.sqlname, v.sqlname_length).trimmed();
         if ((tipo == SQL_TEXT || tipo == SQL_VARYING) && (v.sqlsubtype & 0xFF) == kCharsetUtf8) c.lunghezza /= 4;
     }
     bufferUscita_.assign(totale + 8, 0);
@@ -302,6 +305,19 @@ Statement &Statement::set(int i, const QVariant &valore) {
     default:
         return set(i, valore.toString());
     }
+}
+
+Statement &Statement::set(int i, const Valore &valore) {
+    switch (valore.tipo()) {
+    case Valore::Tipo::Nullo: return setNull(i);
+    case Valore::Tipo::Testo: return set(i, valore.testo());
+    case Valore::Tipo::Intero: return set(i, valore.intero());
+    case Valore::Tipo::Reale: return set(i, valore.reale());
+    case Valore::Tipo::Centesimi: return set(i, valore.centesimi());
+    case Valore::Tipo::Data: return set(i, valore.data());
+    case Valore::Tipo::DataOra: return set(i, valore.dataOra());
+    }
+    return setNull(i);
 }
 
 void Statement::clearParametri() {
@@ -453,6 +469,9 @@ int Statement::colonna(const QString &nome) const {
 int Statement::tipoColonna(int i) const { return colonne_.at(static_cast<size_t>(i)).tipo; }
 int Statement::scalaColonna(int i) const { return colonne_.at(static_cast<size_t>(i)).scala; }
 int Statement::lunghezzaColonna(int i) const { return colonne_.at(static_cast<size_t>(i)).lunghezza; }
+int Statement::sottotipoColonna(int i) const { return colonne_.at(static_cast<size_t>(i)).sottotipo; }
+QString Statement::relazioneColonna(int i) const { return colonne_.at(static_cast<size_t>(i)).relazione; }
+QString Statement::origineColonna(int i) const { return colonne_.at(static_cast<size_t>(i)).origine; }
 
 const XSQLVAR &Statement::var(int i) const {
     if (i < 0 || i >= numeroColonne()) throw DbError(QStringLiteral("Colonna %1 fuori intervallo").arg(i));

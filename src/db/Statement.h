@@ -17,6 +17,7 @@ namespace db {
 
 class Connection;
 class Transaction;
+class Valore;
 
 // An exact amount of money in cents (NUMERIC(15,2) arrives as a scaled integer).
 struct Centesimi {
@@ -55,6 +56,7 @@ public:
     Statement &set(int i, const QDate &valore);      // an invalid date is NULL
     Statement &set(int i, const QDateTime &valore);  // an invalid timestamp is NULL
     Statement &set(int i, const QVariant &valore);   // NULL for a null variant
+    Statement &set(int i, const Valore &valore);
     template <typename T> Statement &set(int i, const std::optional<T> &valore) {
         return valore ? set(i, *valore) : setNull(i);
     }
@@ -79,6 +81,11 @@ public:
     int tipoColonna(int i) const;   // SQL_ type code without the null bit
     int scalaColonna(int i) const;
     int lunghezzaColonna(int i) const; // characters for texts, bytes otherwise
+    int sottotipoColonna(int i) const;  // character set or blob kind, as the server gives it
+    // Where a column comes from: its table (or view) and its name there,
+    // both empty for an expression.
+    QString relazioneColonna(int i) const;
+    QString origineColonna(int i) const;
     bool isNull(int i) const;
     QString testo(int i) const;     // NULL reads as empty; CHAR padding is trimmed
     qint64 intero64(int i) const;   // NULL reads as 0; scaled values are rounded
@@ -114,6 +121,8 @@ private:
         short scala = 0;
         short sottotipo = 0;
         short lunghezza = 0;
+        QString relazione;
+        QString origine;
     };
 
     std::vector<int> posizioni(const QString &nome) const;

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "Valore.h"
 
 #include <QRegularExpression>
 
@@ -11,10 +12,10 @@ namespace db {
 
 namespace {
 
-qint64 primoIntero(Connection &connessione, Transaction &transazione, const QString &sql, const QVariantList &valori) {
+qint64 primoIntero(Connection &connessione, Transaction &transazione, const QString &sql, const Valori &valori) {
     Statement q(connessione, transazione);
     q.prepare(sql, false);
-    for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);
+    for (size_t i = 0; i < valori.size(); ++i) q.set(static_cast<int>(i), valori[i]);
     q.execute();
     const qint64 valore = q.fetch() ? q.intero64(0) : 0;
     q.close();
@@ -22,7 +23,7 @@ qint64 primoIntero(Connection &connessione, Transaction &transazione, const QStr
 }
 
 // Runs a catalogue count in a transaction of its own, ended after the read.
-qint64 contaInTransazionePropria(Connection &connessione, const QString &sql, const QVariantList &valori) {
+qint64 contaInTransazionePropria(Connection &connessione, const QString &sql, const Valori &valori) {
     Transaction tr(connessione);
     const qint64 n = primoIntero(connessione, tr, sql, valori);
     tr.commit();
@@ -36,25 +37,15 @@ constexpr std::uint32_t kMascheraCatalogo = bitTpb(OpzioneTpb::Read) | bitTpb(Op
 QString nomeCatalogo(const QString &nome) { return nome.trimmed().toUpper(); }
 
 // The first column of every row, with the values bound in order.
-QStringList primaColonna(Connection &connessione, const QString &sql, const QVariantList &valori) {
+QStringList primaColonna(Connection &connessione, const QString &sql, const Valori &valori) {
     Transaction tr(connessione, kMascheraCatalogo);
     Statement q(connessione, tr, sql);
-    for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);
+    for (size_t i = 0; i < valori.size(); ++i) q.set(static_cast<int>(i), valori[i]);
     q.execute();
     QStringList righe;
     while (q.fetch()) righe << q.testo(0);
     tr.commit();
     return righe;
-}
-
-QString testoConteggio(const QString &interrogazione) {
-    return QStringLiteral("SELECT\n  COUNT(*) AS TOT\nFROM\n  (\n") + interrogazione + QStringLiteral("\n  )");
-}
-
-bool eInterrogazione(const QString &sql) {
-    static const QRegularExpression inizio(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return inizio.match(sql).hasMatch();
 }
 
 } // namespace
@@ -98,10 +89,10 @@ QString nomeTabella(Connection &connessione, const QString &nome) {
 QStringList nomiTabelle(Connection &connessione, const QStringList &nomi) {
     if (nomi.isEmpty()) return {};
     QStringList segnaposti;
-    QVariantList cercati;
+    Valori cercati;
     for (const QString &nome : nomi) {
         segnaposti << QStringLiteral("?");
-        cercati << nomeCatalogo(nome);
+        cercati.emplace_back(nomeCatalogo(nome));
     }
     return primaColonna(connessione,
                         QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS\n"
@@ -141,22 +132,6 @@ int lunghezzaColonna(Connection &connessione, const QString &tabella, const QStr
     return n;
 }
 
-qint64 contaRighe(Connection &connessione, Transaction &transazione, const QStringList &righe,
-                  const QVariantList &parametri) {
-    return primoIntero(connessione, transazione, testoConteggio(righe.join(QLatin1Char('\n'))), parametri);
-}
-
-qint64 contaRighe(Connection &connessione, Transaction &transazione, Statement &statement) {
-    if (!statement.prepared() || statement.numeroParametri() == 0)
-        return contaRighe(connessione, transazione, {statement.sql()});
-    if (!eInterrogazione(statement.sql()) || statement.numeroColonne() == 0)
-        throw DbError(QStringLiteral("Conteggio righe possibile solo per una SELECT"));
-    statement.execute();
-    qint64 n = 0;
-    while (statement.fetch()) ++n;
-    return n;
-}
-
 void impostaOpzioniTransazione(Transaction &transazione, std::uint32_t maschera) {
     transazione.rollback();
     transazione.setMaschera(maschera);
@@ -177,7 +152,7 @@ qint64 valoreGeneratoreConPasso(Connection &connessione, const QString &generato
     Transaction tr(connessione);
     const qint64 valore = primoIntero(
         connessione, tr, QStringLiteral("SELECT\n  GEN_ID(%1,CAST(? AS BIGINT)) AS VALORE\nFROM\n  RDB$DATABASE").arg(generatore),
-        {QVariant(static_cast<qlonglong>(passo))});
+        {passo});
     tr.commit();
     return valore;
 }

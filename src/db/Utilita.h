@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <cstdint>
 #include <memory>
 
@@ -48,24 +47,6 @@ QStringList colonneTabella(Connection &connessione, const QString &tabella);
 QStringList chiavePrimaria(Connection &connessione, const QString &tabella);
 // Declared length in characters of a text column, 0 when unknown.
 int lunghezzaColonna(Connection &connessione, const QString &tabella, const QString &colonna);
-
-// Rows returned by a query written one clause per line, counted by the
-// server: SELECT COUNT(*) FROM (the lines). ":" is plain text in the lines;
-// "?" marks the parameters, bound in order from 'parametri'.
-qint64 contaRighe(Connection &connessione, Transaction &transazione, const QStringList &righe,
-                  const QVariantList &parametri = {});
-
-// Rows a statement would return with the parameters bound to it now; the
-// connection and transaction are the statement's own. The values travel as
-// parameters, never as SQL text:
-// - a statement that is not prepared, or prepared without parameters, is
-//   counted by the server as above, on its own text;
-// - a prepared statement with parameters is run as it is and its rows are
-//   fetched and counted (an open cursor of it is closed), since its bound
-//   values cannot be handed to another statement.
-// A prepared statement that is not a query (UPDATE, DELETE ...) is refused
-// with a DbError rather than run.
-qint64 contaRighe(Connection &connessione, Transaction &transazione, Statement &statement);
 
 // Ends the transaction with a rollback and gives it the options of the mask
 // (bit i for the server's option number i, 1 to 20: 2 concurrency,

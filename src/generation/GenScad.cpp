@@ -13,14 +13,12 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -30,39 +28,6 @@
 namespace {
 
 QString importo(double valore) { return formati::importo(std::llround(valore * 100.0)); }
-
-// The notice of a long operation, with its progress bar, over the window.
-// Pending events run only when the bar moves, so the work is not slowed by
-// painting every row.
-class AvanzamentoFinestra : public AvanzamentoGenScad {
-public:
-    AvanzamentoFinestra(QWidget *finestra, const QString &installazione)
-        : finestra_(finestra), installazione_(installazione) {}
-    ~AvanzamentoFinestra() override { fine(); }
-
-    void inizio(const QString &messaggio) override {
-        fine();
-        notifica_ = new TComunicazioneForm(finestra_, true, messaggio, installazione_);
-        ultima_ = -1;
-        notifica_->Mostra();
-    }
-    void posizione(int percentuale) override {
-        if (!notifica_ || percentuale == ultima_) return;
-        ultima_ = percentuale;
-        notifica_->Posizione(percentuale);
-        QCoreApplication::processEvents();
-    }
-    void fine() override {
-        delete notifica_.data();
-        notifica_ = nullptr;
-    }
-
-private:
-    QWidget *finestra_;
-    QString installazione_;
-    QPointer<TComunicazioneForm> notifica_;
-    int ultima_ = -1;
-};
 
 } // namespace
 
@@ -328,7 +293,7 @@ void TGenScadForm::ButtonAnalizzaClick() {
     inizioLavoro();
     bool caricata = false;
     {
-        AvanzamentoFinestra avanzamento(this, dm_.TabX().Installazione());
+        AvanzamentoComunicazione avanzamento(this, dm_.TabX().Installazione());
         caricata = dati_.AnalizzaFatture(filtro(), avanzamento);
     }
     fineLavoro();
@@ -343,7 +308,7 @@ void TGenScadForm::ButtonGeneraClick() {
     if (inCorso_) return;
     inizioLavoro();
     {
-        AvanzamentoFinestra avanzamento(this, dm_.TabX().Installazione());
+        AvanzamentoComunicazione avanzamento(this, dm_.TabX().Installazione());
         dati_.GeneraScad(CheckAssegnaSpeseBancarie->isChecked(), avanzamento);
     }
     fineLavoro();

@@ -8,11 +8,10 @@
 #include "TabX.h"
 
 #include <DbError.h>
+#include <Istruzione.h>
 #include <Statement.h>
 #include <Transaction.h>
 #include <Utilita.h>
-
-#include <QVariantList>
 
 #include <cmath>
 
@@ -72,20 +71,6 @@ QString documentoNeiMessaggi(const RigaGenScad &r) {
            QStringLiteral(" (Linea ") + r.Linea + QLatin1Char(')');
 }
 
-class NessunAvanzamento : public AvanzamentoGenScad {};
-
-// Shows the notice for the length of a block, whatever way it is left.
-class Notifica {
-public:
-    Notifica(AvanzamentoGenScad &a, const QString &messaggio) : a_(a) { a_.inizio(messaggio); }
-    ~Notifica() { a_.fine(); }
-    Notifica(const Notifica &) = delete;
-    Notifica &operator=(const Notifica &) = delete;
-
-private:
-    AvanzamentoGenScad &a_;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------- analysis
@@ -113,10 +98,10 @@ void TAnalisiFatture::Svuota() {
     caricata_ = false;
 }
 
-void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGenScad &avanzamento) {
+void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, Avanzamento &avanzamento) {
     Svuota();
     esito_ << QStringLiteral("Inizio analisi documenti");
-    Notifica notifica(avanzamento, QStringLiteral("Caricamento anteprima in corso"));
+    FaseAvanzamento notifica(avanzamento, QStringLiteral("Caricamento anteprima in corso"));
 
     const Genere &g = genere(tipo_);
     const bool clienti = perClienti(tipo_);
@@ -144,28 +129,28 @@ void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGe
           << QStringLiteral("LEFT JOIN TIPIDOC T ON T.LINEA=F.LINEA AND T.TIPODOCUMENTO=F.TIPODOCUMENTO")
           << QStringLiteral("LEFT JOIN %1 C ON C.CODICE=F.%2").arg(L(g.persone), L(g.colonnaPersona))
           << QStringLiteral("WHERE F.ID IS NOT NULL");
-    QVariantList parametri;
+    db::Valori parametri;
     if (!filtro.Linea.isEmpty()) {
         righe << QStringLiteral("AND F.LINEA=?");
-        parametri << filtro.Linea;
+        parametri.emplace_back(filtro.Linea);
     }
     if (const auto d = formati::leggiData(filtro.DataIniziale.trimmed())) {
         righe << QStringLiteral("AND F.DATADOCUMENTO>=?");
-        parametri << *d;
+        parametri.emplace_back(*d);
     }
     if (const auto d = formati::leggiData(filtro.DataFinale.trimmed())) {
         righe << QStringLiteral("AND F.DATADOCUMENTO<=?");
-        parametri << *d;
+        parametri.emplace_back(*d);
     }
     // Document numbers are text and compare as text ("10" lies between "1"
     // and "2"); the cast lets a bound longer than the column compare too.
     if (!filtro.NumeroIniziale.isEmpty()) {
         righe << QStringLiteral("AND F.NDOCUMENTO>=") + db::kParametroTesto;
-        parametri << formati::apiciInAccenti(filtro.NumeroIniziale);
+        parametri.emplace_back(formati::apiciInAccenti(filtro.NumeroIniziale));
     }
     if (!filtro.NumeroFinale.isEmpty()) {
         righe << QStringLiteral("AND F.NDOCUMENTO<=") + db::kParametroTesto;
-        parametri << formati::apiciInAccenti(filtro.NumeroFinale);
+        parametri.emplace_back(formati::apiciInAccenti(filtro.NumeroFinale));
     }
     righe << QStringLiteral("ORDER BY F.LINEA, F.DATADOCUMENTO, F.NDOCUMENTO");
 
@@ -174,12 +159,10 @@ void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGe
     db::Connection &connessione = sessione.IBDatabase1;
     db::Transaction lettura(connessione, db::bitTpb(db::OpzioneTpb::Concurrency) | db::bitTpb(db::OpzioneTpb::Read));
     lettura.start();
-    const qint64 totale = db::contaRighe(connessione, lettura, righe, parametri);
-
-    db::Statement q(connessione, lettura);
-    q.prepare(righe.join(QLatin1Char('\n')), false);
-    for (int i = 0; i < parametri.size(); ++i) q.set(i, parametri[i]);
-    q.execute();
+    const db::Istruzione elenco(righe, parametri);
+    const qint64 totale = elenco.conta(connessione, lettura);
+    const auto cursore = elenco.apri(connessione, lettura);
+    db::Statement &q = *cursore;
 
     const int cId = q.indiceColonna(QStringLiteral("ID"));
     const int cLinea = q.indiceColonna(QStringLiteral("LINEA"));
@@ -325,7 +308,7 @@ void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGe
 TGenerazioneScadenze::TGenerazioneScadenze(TDataModuleQuiralF &dm, TipoGenScad tipo) : dm_(dm), tipo_(tipo) {}
 
 bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaSpeseBancarie,
-                                  AvanzamentoGenScad &avanzamento) {
+                                  Avanzamento &avanzamento) {
     DocumentiGenerati = RateInserite = DocumentiGiaGenerati = 0;
     const Genere &g = genere(tipo_);
     const bool clienti = perClienti(tipo_);
@@ -560,7 +543,7 @@ QStringList TGenScadDati::Linee() {
 
 QString TGenScadDati::UltimaLinea() { return dm_.TabX().ValoreTabX(L(genere(Tipo()).ultimaLinea), true); }
 
-bool TGenScadDati::caricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGenScad &avanzamento) {
+bool TGenScadDati::caricaAnteprima(const FiltroGenScad &filtro, Avanzamento &avanzamento) {
     try {
         analisi_.CaricaAnteprima(filtro, avanzamento);
         return true;
@@ -574,7 +557,7 @@ bool TGenScadDati::caricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGenSc
     return false;
 }
 
-bool TGenScadDati::AnalizzaFatture(const FiltroGenScad &filtro, AvanzamentoGenScad &avanzamento) {
+bool TGenScadDati::AnalizzaFatture(const FiltroGenScad &filtro, Avanzamento &avanzamento) {
     CampoErrato = CampoFiltroGenScad::Nessuno;
     if (const auto rifiuto = TAnalisiFatture::ControllaFiltro(filtro)) {
         CampoErrato = rifiuto->first;
@@ -585,7 +568,7 @@ bool TGenScadDati::AnalizzaFatture(const FiltroGenScad &filtro, AvanzamentoGenSc
     return caricaAnteprima(filtro, avanzamento);
 }
 
-TGenScadDati::Esito TGenScadDati::GeneraScad(bool assegnaSpeseBancarie, AvanzamentoGenScad &avanzamento) {
+TGenScadDati::Esito TGenScadDati::GeneraScad(bool assegnaSpeseBancarie, Avanzamento &avanzamento) {
     Messaggi &messaggi = dm_.messaggi();
     if (!analisi_.Caricata() || analisi_.Righe().empty()) {
         messaggi.avviso(QStringLiteral("Nessun documento da elaborare visualizzato in anteprima"));
@@ -606,7 +589,7 @@ TGenScadDati::Esito TGenScadDati::GeneraScad(bool assegnaSpeseBancarie, Avanzame
     TGenerazioneScadenze generazione(dm_, Tipo());
     bool riuscita = false;
     {
-        Notifica notifica(avanzamento, QStringLiteral("Generazione scadenze in corso"));
+        FaseAvanzamento notifica(avanzamento, QStringLiteral("Generazione scadenze in corso"));
         riuscita = generazione.Esegui(analisi_.Righe(), assegnaSpeseBancarie, avanzamento);
     }
     if (riuscita) {
@@ -624,7 +607,7 @@ TGenScadDati::Esito TGenScadDati::GeneraScad(bool assegnaSpeseBancarie, Avanzame
 // ---------------------------------------------------------------- demo installation
 
 bool GeneraScadenzeFinoA(TDataModuleQuiralF &dm, const QDate &dataFinale) {
-    NessunAvanzamento nessuno;
+    Avanzamento nessuno;
     for (TipoGenScad tipo : {TipoGenScad::Fatture, TipoGenScad::FattureCarico}) {
         TAnalisiFatture analisi(dm, tipo);
         FiltroGenScad filtro;

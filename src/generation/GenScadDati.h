@@ -6,6 +6,8 @@
 // installments. The window, the command line and the demo installation all
 // go through these classes.
 
+#include "Avanzamento.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -61,16 +63,6 @@ struct RigaGenScad {
     bool notaCredito() const { return TipoDocumento == QLatin1String("NOTA CRED."); }
 };
 
-// What a long operation tells the user while it works. The default tells
-// nothing (command line, demo installation, tests).
-class AvanzamentoGenScad {
-public:
-    virtual ~AvanzamentoGenScad() = default;
-    virtual void inizio(const QString &messaggio) { (void)messaggio; }
-    virtual void posizione(int percentuale) { (void)percentuale; }
-    virtual void fine() {}
-};
-
 // Length kept of the warnings and anomalies of a preview row.
 constexpr int kLunghezzaAvvisiGenScad = 64;
 
@@ -86,7 +78,7 @@ public:
 
     // Empties the preview and loads it again. Database errors propagate as
     // db::DbError, with the preview as far as it got.
-    void CaricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGenScad &avanzamento);
+    void CaricaAnteprima(const FiltroGenScad &filtro, Avanzamento &avanzamento);
     void Svuota();
 
     TipoGenScad Tipo() const { return tipo_; }
@@ -121,7 +113,7 @@ public:
 
     // True when the run was committed. The totals of the rows whose
     // charges were assigned are replaced by the recomputed ones.
-    bool Esegui(std::vector<RigaGenScad> &righe, bool assegnaSpeseBancarie, AvanzamentoGenScad &avanzamento);
+    bool Esegui(std::vector<RigaGenScad> &righe, bool assegnaSpeseBancarie, Avanzamento &avanzamento);
 
     int DocumentiGenerati = 0;
     int RateInserite = 0;
@@ -148,7 +140,7 @@ public:
 
     // "Analizza fatture": checks the filter (a refusal is shown, its field
     // left in CampoErrato, and the result is false) and loads the preview.
-    bool AnalizzaFatture(const FiltroGenScad &filtro, AvanzamentoGenScad &avanzamento);
+    bool AnalizzaFatture(const FiltroGenScad &filtro, Avanzamento &avanzamento);
 
     enum class Esito {
         NessunDocumento, // nothing shown or nothing to generate: said so
@@ -158,7 +150,7 @@ public:
     };
     // "Genera scad.": asks, runs, stores the line, reports, and in any case
     // reloads the preview with the filter of the last analysis.
-    Esito GeneraScad(bool assegnaSpeseBancarie, AvanzamentoGenScad &avanzamento);
+    Esito GeneraScad(bool assegnaSpeseBancarie, Avanzamento &avanzamento);
 
     const TAnalisiFatture &Analisi() const { return analisi_; }
     const FiltroGenScad &UltimoFiltro() const { return ultimoFiltro_; }
@@ -168,7 +160,7 @@ public:
     static QString FormattaNumero(qint64 n);
 
 private:
-    bool caricaAnteprima(const FiltroGenScad &filtro, AvanzamentoGenScad &avanzamento);
+    bool caricaAnteprima(const FiltroGenScad &filtro, Avanzamento &avanzamento);
 
     TDataModuleQuiralF &dm_;
     TAnalisiFatture analisi_;

@@ -6,6 +6,7 @@
 
 namespace db {
 class Connection;
+class Statement;
 class Transaction;
 } // namespace db
 
@@ -38,6 +39,8 @@ struct CampoDescritto {
 // accepted. Throws db::DbError when the text does not prepare.
 std::vector<CampoDescritto> DescriviIstruzione(db::Connection &connessione, db::Transaction &transazione,
                                                const QString &sql);
+// The result columns of a prepared statement.
+std::vector<CampoDescritto> DescriviIstruzione(const db::Statement &statement);
 
 // A name as it must be written in SQL: plain upper-case names as they are,
 // anything else between double quotes.

@@ -2,7 +2,6 @@
 
 #include "Catalogo.h"
 #include "Colori.h"
-#include "Istruzione.h"
 #include "MessaggiFinestra.h"
 #include "ModelloAspetto.h"
 #include "PRavoGrid.h"
@@ -145,9 +144,8 @@ void TRavoGrid::SetSorgenteDati(TRavoQuery *query) {
     aggiornaAzioni();
 }
 
-void TRavoGrid::SetIstruzioneIniziale(const QStringList &righe, const QVariantList &parametri) {
-    iniziale_ = righe;
-    parametriIniziali_ = parametri;
+void TRavoGrid::SetIstruzioneIniziale(const db::Istruzione &iniziale) {
+    iniziale_ = iniziale;
     condizione_.reset();
 }
 
@@ -158,7 +156,7 @@ QString TRavoGrid::espressioneDaOrigine(const QString &origine, const QString &s
     if (punto <= 0) return {};
     const QString relazione = origine.left(punto);
     const QString colonna = origine.mid(punto + 1);
-    QString qualificatore = griglia::QualificatoreTabella(sqlBase, relazione);
+    QString qualificatore = db::qualificatoreTabella(sqlBase, relazione);
     if (qualificatore.isEmpty()) qualificatore = relazione;
     return griglia::Identificatore(qualificatore) + QLatin1Char('.') + griglia::Identificatore(colonna);
 }
@@ -176,12 +174,12 @@ QString TRavoGrid::EspressioneCampo(int campo) const {
     const griglia::CampoDescritto &c = query_->Campo(campo);
     const QString personale = espressionePersonalizzata(CampiPersonalizzati, CampiPersonalizzatiDecodifica, c.nome);
     if (!personale.isEmpty()) return personale;
-    if (!c.origine().isEmpty()) return espressioneDaOrigine(c.origine(), iniziale_.join(QLatin1Char('\n')));
+    if (!c.origine().isEmpty()) return espressioneDaOrigine(c.origine(), iniziale_.testo());
     return griglia::Identificatore(c.nome);
 }
 
-const std::vector<griglia::CampoDescritto> &TRavoGrid::campiDi(const QStringList &righe, const QVariantList &) {
-    const QString testo = righe.join(QLatin1Char('\n'));
+const std::vector<griglia::CampoDescritto> &TRavoGrid::campiDi(const db::Istruzione &istruzione) {
+    const QString testo = istruzione.testo();
     if (testo != testoDescritto_) {
         campiDescritti_.clear();
         testoDescritto_ = testo;
@@ -194,7 +192,7 @@ const std::vector<griglia::CampoDescritto> &TRavoGrid::campiDi(const QStringList
     return campiDescritti_;
 }
 
-QStringList TRavoGrid::ordineGriglia(const QStringList &base, const QVariantList &parametri) {
+QStringList TRavoGrid::ordineGriglia(const db::Istruzione &base) {
     std::vector<griglia::RigaAspetto> righe;
     try {
         if (archivio_) righe = archivio_->leggi(chiave());
@@ -205,8 +203,8 @@ QStringList TRavoGrid::ordineGriglia(const QStringList &base, const QVariantList
     ordinamento_ = griglia::Ordinamento::daMarche(marche);
     if (!OrderBy) return {};
 
-    const QString sqlBase = base.join(QLatin1Char('\n'));
-    const auto &campi = campiDi(base, parametri);
+    const QString sqlBase = base.testo();
+    const auto &campi = campiDi(base);
     std::vector<std::pair<QString, griglia::Direzione>> espressioni;
     std::vector<std::pair<QString, griglia::Marca>> usate;
     for (const griglia::ColonnaOrdinata &o : ordinamento_.colonne()) {
@@ -241,7 +239,7 @@ QStringList TRavoGrid::ordineGriglia(const QStringList &base, const QVariantList
         } catch (const db::DbError &) {
             chiavePrimaria_.clear();
         }
-        const QString qualificatore = griglia::QualificatoreTabella(sqlBase, NomeTabella.trimmed());
+        const QString qualificatore = db::qualificatoreTabella(sqlBase, NomeTabella.trimmed());
         if (!qualificatore.isEmpty())
             for (const QString &c : chiavePrimaria_)
                 espressioni.push_back({griglia::Identificatore(qualificatore) + QLatin1Char('.') + griglia::Identificatore(c),
@@ -256,23 +254,16 @@ QStringList TRavoGrid::ordineGriglia(const QStringList &base, const QVariantList
 void TRavoGrid::primaDiAprire(TRavoQuery &query) {
     // While the search dialog is open the search composes the whole statement.
     if (dialogoRicerca_) return;
-    if (query.SQL != ultimaComposta_ || query.Parametri != ultimiParametri_) {
+    if (!(query.SQL == ultimaComposta_)) {
         // The window has given a statement of its own: it is the new base.
         iniziale_ = query.SQL;
-        parametriIniziali_ = query.Parametri;
         condizione_.reset();
     }
-    QStringList righe = iniziale_;
-    QVariantList parametri = parametriIniziali_;
-    if (condizione_) {
-        righe = griglia::AggiungiCondizione(righe, condizione_->testo);
-        parametri += condizione_->parametri;
-    }
-    righe += ordineGriglia(iniziale_, parametriIniziali_);
-    query.SQL = righe;
-    query.Parametri = parametri;
-    ultimaComposta_ = righe;
-    ultimiParametri_ = parametri;
+    db::Istruzione composta = iniziale_;
+    if (condizione_) composta.aggiungiCondizione(condizione_->testo, condizione_->parametri);
+    composta.aggiungi(ordineGriglia(iniziale_));
+    query.SQL = composta;
+    ultimaComposta_ = composta;
 }
 
 void TRavoGrid::dopoApertura(TRavoQuery &) {
@@ -291,14 +282,13 @@ void TRavoGrid::primaDiChiudere(TRavoQuery &query) {
     else MemorizzaAspetto();
 }
 
-bool TRavoGrid::riapri(const QStringList &righe, const QVariantList &parametri) {
+bool TRavoGrid::riapri(const db::Istruzione &istruzione) {
     if (!query_) return false;
     ++operazione_;
     bool aperta = true;
     try {
         query_->Close();
-        query_->SQL = righe;
-        query_->Parametri = parametri;
+        query_->SQL = istruzione;
         query_->Open();
     } catch (const db::DbError &e) {
         aperta = false;
@@ -480,7 +470,7 @@ void TRavoGrid::OrdinaPerColonna(int campo, bool ctrl) {
     // The layout is stored with the new order: the order composed before
     // the query opens comes from there.
     MemorizzaAspetto();
-    riapri(ultimaComposta_, ultimiParametri_);
+    riapri(ultimaComposta_);
 }
 
 void TRavoGrid::RicercaSuCampoCorrente() {
@@ -507,7 +497,7 @@ void TRavoGrid::fineDialogo(TRRavoGridForm &dialogo, bool confermato) {
     if (!confermato) {
         // Escape: back to the initial statement.
         condizione_.reset();
-        riapri(iniziale_, parametriIniziali_);
+        riapri(iniziale_);
     }
     try {
         if (archivio_) archivio_->salvaStatoRicerca(chiave(), dialogo.stato());
@@ -524,18 +514,14 @@ void TRavoGrid::eseguiRicerca(const QString &espressione, griglia::GenereCampo g
     if (!query_) return;
     const griglia::EsitoRicerca esito = griglia::ComponiRicerca(espressione, genere, p);
     if (esito.stato == griglia::EsitoRicerca::Attesa) return;
-    QStringList righe = iniziale_;
-    QVariantList parametri = parametriIniziali_;
-    if (esito.stato == griglia::EsitoRicerca::Pronta) {
-        righe = griglia::AggiungiCondizione(righe, esito.condizione.testo);
-        parametri += esito.condizione.parametri;
-    }
+    db::Istruzione composta = iniziale_;
+    if (esito.stato == griglia::EsitoRicerca::Pronta)
+        composta.aggiungiCondizione(esito.condizione.testo, esito.condizione.parametri);
     const QString ordine = griglia::OrdineRicerca(espressione, genere, p);
-    if (!ordine.isEmpty()) righe << ordine;
-    else righe += ordineGriglia(iniziale_, parametriIniziali_);
-    const bool aperta = riapri(righe, parametri);
-    ultimaComposta_ = righe;
-    ultimiParametri_ = parametri;
+    if (!ordine.isEmpty()) composta.aggiungi(ordine);
+    else composta.aggiungi(ordineGriglia(iniziale_));
+    const bool aperta = riapri(composta);
+    ultimaComposta_ = composta;
     // A search the database refused is not kept for the next open.
     if (aperta && esito.stato == griglia::EsitoRicerca::Pronta) condizione_ = esito.condizione;
     else condizione_.reset();
@@ -546,32 +532,27 @@ void TRavoGrid::eseguiRicercaGenerica(const QString &testo) {
     ricercaInCorso_ = true;
     emit OnInizioRicerca();
     MemorizzaAspetto();
-    const QString sqlBase = iniziale_.join(QLatin1Char('\n'));
+    const QString sqlBase = iniziale_.testo();
     QStringList espressioni;
-    for (const auto &c : campiDi(iniziale_, parametriIniziali_))
+    for (const auto &c : campiDi(iniziale_))
         if (!c.origine().isEmpty()) espressioni << espressioneDaOrigine(c.origine(), sqlBase);
     const griglia::Condizione condizione = griglia::ComponiRicercaGenerica(espressioni, testo);
-    QStringList righe = iniziale_;
-    QVariantList parametri = parametriIniziali_;
-    if (!condizione.vuota()) {
-        righe = griglia::AggiungiCondizione(righe, condizione.testo);
-        parametri += condizione.parametri;
-    }
-    righe += ordineGriglia(iniziale_, parametriIniziali_);
-    const bool aperta = riapri(righe, parametri);
-    ultimaComposta_ = righe;
-    ultimiParametri_ = parametri;
+    db::Istruzione composta = iniziale_;
+    if (!condizione.vuota()) composta.aggiungiCondizione(condizione.testo, condizione.parametri);
+    composta.aggiungi(ordineGriglia(iniziale_));
+    const bool aperta = riapri(composta);
+    ultimaComposta_ = composta;
     if (aperta && !condizione.vuota()) condizione_ = condizione;
     else condizione_.reset();
 }
 
 void TRavoGrid::AnnullaRicerca() {
-    if (!query_ || iniziale_.isEmpty() || dialogoRicerca_) return;
+    if (!query_ || iniziale_.vuota() || dialogoRicerca_) return;
     ricercaInCorso_ = true;
     emit OnInizioRicerca();
     MemorizzaAspetto();
     condizione_.reset();
-    riapri(iniziale_, parametriIniziali_);
+    riapri(iniziale_);
     ricercaInCorso_ = false;
     emit OnFineRicerca();
 }
@@ -608,7 +589,7 @@ void TRavoGrid::PersonalizzaGriglia() {
     std::vector<std::pair<QString, griglia::Marca>> marche;
     for (const auto &r : righe) marche.push_back({r.nomeCampo, r.ordinamento});
     if (query_ && query_->Active() && !(griglia::Ordinamento::daMarche(marche) == ordinamento_))
-        riapri(ultimaComposta_, ultimiParametri_);
+        riapri(ultimaComposta_);
     else
         ApplicaAspetto();
 }
@@ -623,7 +604,7 @@ void TRavoGrid::aspettoBase() {
     }
     condizione_.reset();
     ultimaRicerca_.reset();
-    riapri(iniziale_, parametriIniziali_);
+    riapri(iniziale_);
     MemorizzaAspetto();
 }
 
@@ -648,9 +629,9 @@ void TRavoGrid::Stampa() {
 void TRavoGrid::aggiornaAzioni() {
     const bool aperta = query_ && query_->Active();
     AzioneRicerca->setEnabled(aperta && RicercaAbilitata);
-    AzioneAnnullaRicerca->setEnabled(query_ && !iniziale_.isEmpty());
+    AzioneAnnullaRicerca->setEnabled(query_ && !iniziale_.vuota());
     AzioneQuery->setEnabled(aperta &&
-                            (griglia::NominaTabellaDopoFrom(query_->testoSql()) || !NomeTabella.trimmed().isEmpty()));
+                            (db::nominaTabellaDopoFrom(query_->testoSql()) || !NomeTabella.trimmed().isEmpty()));
     AzioneDimezza->setEnabled(aperta);
     AzionePersonalizza->setEnabled(aperta && archivio_);
     AzioneStampa->setEnabled(false);

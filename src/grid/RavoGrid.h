@@ -84,8 +84,8 @@ public:
     // The statement searches start from. The grid takes the query's
     // statement as the initial one whenever the window changes it before
     // an open; windows may also hand it over explicitly.
-    void SetIstruzioneIniziale(const QStringList &righe, const QVariantList &parametri = {});
-    const QStringList &IstruzioneIniziale() const { return iniziale_; }
+    void SetIstruzioneIniziale(const db::Istruzione &iniziale);
+    const db::Istruzione &IstruzioneIniziale() const { return iniziale_; }
     // Between OnInizioRicerca and OnFineRicerca.
     bool RicercaInCorso() const { return ricercaInCorso_; }
     // The query shows the rows of a search.
@@ -162,9 +162,9 @@ private:
 
     bool consentito(const QString &campo) const;
     QString espressioneDaOrigine(const QString &origine, const QString &sqlBase) const;
-    QStringList ordineGriglia(const QStringList &base, const QVariantList &parametri);
-    const std::vector<griglia::CampoDescritto> &campiDi(const QStringList &righe, const QVariantList &parametri);
-    bool riapri(const QStringList &righe, const QVariantList &parametri);
+    QStringList ordineGriglia(const db::Istruzione &base);
+    const std::vector<griglia::CampoDescritto> &campiDi(const db::Istruzione &istruzione);
+    bool riapri(const db::Istruzione &istruzione);
     void aspettoProgetto();
     void coloraTitoli();
     void aggiornaAzioni();
@@ -188,10 +188,8 @@ private:
     griglia::ImpostazioniGriglia impostazioni_;
     griglia::Ordinamento ordinamento_;
 
-    QStringList iniziale_;
-    QVariantList parametriIniziali_;
-    QStringList ultimaComposta_;
-    QVariantList ultimiParametri_;
+    db::Istruzione iniziale_;
+    db::Istruzione ultimaComposta_;
     std::optional<griglia::Condizione> condizione_;
     std::optional<griglia::ParametriRicerca> ultimaRicerca_;
 

@@ -29,38 +29,17 @@ void TRavoQuery::setBlocchi(int primo, int successivi) {
     blocco_ = qMax(1, successivi);
 }
 
-void TRavoQuery::legaParametri(db::Statement &q) const {
-    for (auto it = ParametriNominali.cbegin(); it != ParametriNominali.cend(); ++it) q.set(it.key(), it.value());
-    const QStringList nomi = q.nomiParametri();
-    int prossimo = 0;
-    for (int i = 0; i < nomi.size(); ++i) {
-        if (!nomi[i].isEmpty()) continue;
-        if (prossimo >= Parametri.size())
-            throw db::DbError(QStringLiteral("Valore mancante per il parametro %1 dell'istruzione").arg(i + 1));
-        q.set(i, Parametri[prossimo++]);
-    }
-    if (prossimo != Parametri.size())
-        throw db::DbError(QStringLiteral("L'istruzione ha %1 parametri, ne sono stati dati %2").arg(prossimo).arg(Parametri.size()));
-}
-
 void TRavoQuery::Open() {
     if (attiva_) Close();
     emit BeforeOpen();
     if (osservatore_) osservatore_->primaDiAprire(*this);
-    const QString testo = testoSql();
     auto q = std::make_unique<db::Statement>(connessione_, transazione_);
-    q->prepare(testo);
-    legaParametri(*q);
-    // The same statement reopened keeps its description.
-    if (testo != testoDescritto_) {
-        testoDescritto_.clear();
-        descrizione_ = griglia::DescriviIstruzione(connessione_, transazione_, testo);
-        testoDescritto_ = testo;
-    }
+    SQL.prepara(*q);
+    std::vector<griglia::CampoDescritto> campi = griglia::DescriviIstruzione(*q);
     q->execute();
 
     beginResetModel();
-    campi_ = descrizione_;
+    campi_ = std::move(campi);
     righe_.clear();
     cursore_ = std::move(q);
     attiva_ = true;

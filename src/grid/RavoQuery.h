@@ -2,11 +2,11 @@
 
 #include "Catalogo.h"
 
+#include <Istruzione.h>
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 #include <memory>
 #include <vector>
 
@@ -30,7 +30,7 @@ public:
 };
 
 // A read-only query over the company database, shown by the list grid: the
-// statement's lines and bound values, and the rows read so far. Opening
+// statement with its bound values, and the rows read so far. Opening
 // runs the statement and reads only its first rows; the rest is read as
 // the grid scrolls to it (canFetchMore / fetchMore), so that a list of a
 // million rows opens as quickly as a short one.
@@ -43,11 +43,8 @@ public:
     TRavoQuery(db::Connection &connessione, db::Transaction &transazione, QObject *padre = nullptr);
     ~TRavoQuery() override;
 
-    // The statement as lines, with "?" (bound from Parametri in order) and
-    // ":NOME" (bound from ParametriNominali) placeholders.
-    QStringList SQL;
-    QVariantList Parametri;
-    QVariantMap ParametriNominali;
+    // The statement with its values.
+    db::Istruzione SQL;
 
     // Emits BeforeOpen, lets the observer compose, runs the statement and
     // reads the first rows, then emits AfterOpen and calls the observer.
@@ -61,7 +58,7 @@ public:
 
     db::Connection &connessione() const { return connessione_; }
     db::Transaction &transazione() const { return transazione_; }
-    QString testoSql() const { return SQL.join(QLatin1Char('\n')); }
+    QString testoSql() const { return SQL.testo(); }
 
     // Fields of the open result.
     int NumeroCampi() const { return static_cast<int>(campi_.size()); }
@@ -102,7 +99,6 @@ signals:
 
 private:
     void leggi(int quante, std::vector<QByteArray> &destinazione);
-    void legaParametri(db::Statement &q) const;
 
     db::Connection &connessione_;
     db::Transaction &transazione_;
@@ -111,8 +107,6 @@ private:
     std::vector<griglia::CampoDescritto> campi_;
     std::vector<QByteArray> righe_; // packed (RigaCompatta.h)
     QByteArray rigaInCorso_;        // a row while it is packed, its room kept
-    QString testoDescritto_; // the statement 'descrizione_' describes
-    std::vector<griglia::CampoDescritto> descrizione_;
     bool attiva_ = false;
     bool distruzione_ = false;
     int primoBlocco_ = 100;

@@ -42,10 +42,10 @@ EsitoRicerca ComponiRicerca(const QString &espressione, GenereCampo genere, cons
         }
         esito.stato = EsitoRicerca::Pronta;
         esito.condizione.testo = QStringLiteral("(") + espressione + QStringLiteral(" >= ?)");
-        esito.condizione.parametri << *da;
+        esito.condizione.parametri.emplace_back(*da);
         if (const auto a = dataCompleta(p.data2)) {
             esito.condizione.testo += QStringLiteral("AND(") + espressione + QStringLiteral(" <= ?)");
-            esito.condizione.parametri << *a;
+            esito.condizione.parametri.emplace_back(*a);
         }
         return esito;
     }
@@ -64,13 +64,13 @@ EsitoRicerca ComponiRicerca(const QString &espressione, GenereCampo genere, cons
             }
             c.testo = QStringLiteral("(") + espressione + QStringLiteral(" >= ?)");
             const double v = *n;
-            if (v == std::floor(v) && std::fabs(v) < 9.0e15) c.parametri << static_cast<qint64>(v);
-            else c.parametri << v;
+            if (v == std::floor(v) && std::fabs(v) < 9.0e15) c.parametri.emplace_back(static_cast<qint64>(v));
+            else c.parametri.emplace_back(v);
             return esito;
         }
         // A numeric column has no "LIKE %": it searches its text anywhere.
         c.testo = QStringLiteral("(CAST(") + espressione + QStringLiteral(" AS VARCHAR(40)) LIKE ?)");
-        c.parametri << QStringLiteral("%") + valore.trimmed() + QStringLiteral("%");
+        c.parametri.emplace_back(QStringLiteral("%") + valore.trimmed() + QStringLiteral("%"));
         return esito;
     }
 
@@ -82,15 +82,15 @@ EsitoRicerca ComponiRicerca(const QString &espressione, GenereCampo genere, cons
     switch (p.tipo) {
     case TipoRicerca::MaggioreUguale:
         c.testo = QStringLiteral("(") + expr + QStringLiteral(" >= ?)");
-        c.parametri << valore;
+        c.parametri.emplace_back(valore);
         break;
     case TipoRicerca::Contiene:
         c.testo = QStringLiteral("(") + expr + QStringLiteral(" LIKE ?)");
-        c.parametri << QStringLiteral("%") + valore + QStringLiteral("%");
+        c.parametri.emplace_back(QStringLiteral("%") + valore + QStringLiteral("%"));
         break;
     case TipoRicerca::IniziaCon:
         c.testo = QStringLiteral("(") + expr + QStringLiteral(" LIKE ?)");
-        c.parametri << valore + QStringLiteral("%");
+        c.parametri.emplace_back(valore + QStringLiteral("%"));
         break;
     }
     return esito;
@@ -113,7 +113,7 @@ Condizione ComponiRicercaGenerica(const QStringList &espressioni, const QString 
     for (const QString &e : espressioni) {
         c.testo += QLatin1Char('\n') + (primo ? QString() : QStringLiteral("OR")) + QStringLiteral("(") + e +
                    QStringLiteral(" CONTAINING ?)");
-        c.parametri << valore;
+        c.parametri.emplace_back(valore);
         primo = false;
     }
     c.testo += QStringLiteral("\n)");

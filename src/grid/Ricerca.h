@@ -2,9 +2,10 @@
 
 #include "Catalogo.h"
 
+#include <Valore.h>
+
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 // The conditions of the grid's searches. The expression searched always
 // comes from the grid's own fields; what the user typed travels only as a
@@ -28,7 +29,7 @@ struct ParametriRicerca {
 // its values are bound to the "?" in it, in order.
 struct Condizione {
     QString testo;
-    QVariantList parametri;
+    db::Valori parametri;
     bool vuota() const { return testo.isEmpty(); }
 };
 

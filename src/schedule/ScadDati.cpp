@@ -13,9 +13,8 @@ namespace scadenze {
 
 namespace {
 
-void aggiungi(IstruzioneLista &l, const QString &condizione, const QVariant &valore, const QString &riepilogo) {
-    l.righe << QStringLiteral("  AND") << QStringLiteral("  ") + condizione;
-    l.parametri << valore;
+void aggiungi(IstruzioneLista &l, const QString &condizione, const db::Valore &valore, const QString &riepilogo) {
+    l.istruzione.aggiungi(QStringList{QStringLiteral("  AND"), QStringLiteral("  ") + condizione}, {valore});
     l.riepilogo += riepilogo + QLatin1Char(';');
 }
 
@@ -69,8 +68,9 @@ std::vector<griglia::ColonnaProgetto> AspettoLista(int tipo) {
 IstruzioneLista ComponiLista(int tipo, const CriteriRicerca *criteri) {
     const DescrizioneTipo &d = Descrizione(tipo);
     IstruzioneLista l;
-    l.righe << QStringLiteral("SELECT") << QStringLiteral("  *") << QStringLiteral("FROM")
-            << QStringLiteral("  ") + d.tabella << QStringLiteral("WHERE") << QStringLiteral("  CODICEINTERNO IS NOT NULL");
+    l.istruzione = db::Istruzione(QStringList{QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
+                                              QStringLiteral("  ") + d.tabella, QStringLiteral("WHERE"),
+                                              QStringLiteral("  CODICEINTERNO IS NOT NULL")});
     if (!criteri) return l;
     const CriteriRicerca &c = *criteri;
 

@@ -8,10 +8,11 @@
 #include "AspettoGriglia.h"
 #include "TipiScadenza.h"
 
+#include <Istruzione.h>
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 class TDataModuleQuiralF;
 
@@ -26,12 +27,10 @@ struct CriteriRicerca {
     QString DataScadenza;
 };
 
-// The list statement: its lines with "?" placeholders, the values bound to
-// them in order, and the summary of the criteria applied ("COLONNA=testo;"
-// for each) that the selection bar shows.
+// The list statement with its values, and the summary of the criteria
+// applied ("COLONNA=testo;" for each) that the selection bar shows.
 struct IstruzioneLista {
-    QStringList righe;
-    QVariantList parametri;
+    db::Istruzione istruzione;
     QString riepilogo;
 };
 

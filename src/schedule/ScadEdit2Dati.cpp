@@ -172,7 +172,7 @@ bool TScadEdit2Dati::conta(const QString &sql, const QVariant &codice) {
             q.execute();
         } catch (const db::DbError &e) {
             // A code longer than the column matches no stored code.
-            if (!e.contieneCodice(isc_string_truncation)) throw;
+            if (!e.testoTroncato()) throw;
             return false;
         }
         if (q.fetch()) n = q.intero64(0);

@@ -48,7 +48,7 @@ int impostaDocumento(db::Statement &q, bool fornitori, const QDate &data, const 
 // the company database's character set lacks) is refused by the server
 // while the parameters are converted: no row can match it.
 bool valoreImpossibile(const db::DbError &e) {
-    return e.contieneCodice(isc_string_truncation) || e.contieneCodice(isc_transliteration_failed);
+    return e.testoTroncato() || e.testoNonConvertibile();
 }
 
 } // namespace

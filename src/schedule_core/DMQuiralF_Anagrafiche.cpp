@@ -30,7 +30,7 @@ bool leggiRiga(db::Connection &connessione, const char *tabella, const Codice &c
         } catch (const db::DbError &e) {
             // A code longer than the column is refused by the server as a
             // truncation: no stored code can match it.
-            if (!e.contieneCodice(isc_string_truncation)) throw;
+            if (!e.testoTroncato()) throw;
             return false;
         }
         if (q.fetch()) {

@@ -4,13 +4,10 @@
 #include "DMQuiralF.h"
 #include "DMQuiralF_Ricerche.h"
 
+#include "LibreriaSuite.h"
 #include "Messaggi.h"
 #include "TabX.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <dlfcn.h>
 #include <vector>
 
 namespace ricerche {
@@ -107,37 +104,16 @@ QString RichiestaRicerca(const DescrizioneRicerca &r, int progetto, const QStrin
 
 QString ChiamaRicerca(const char *libreria, const char *funzione, int utente, const QString &richiesta,
                       Messaggi &messaggi) {
-    // The library stays mapped after the call (RTLD_NODELETE): the widgets
-    // it made may have left registrations or posted events behind in Qt,
-    // which must never point into unmapped code.
-    constexpr int modo = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
-    void *handle = dlopen(libreria, modo);
-    // Then beside the module that runs this code, then beside the program.
-    QStringList cartelle;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&ChiamaRicerca), &info) && info.dli_fname)
-        cartelle << QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-    if (QCoreApplication::instance()) cartelle << QCoreApplication::applicationDirPath();
-    for (const QString &cartella : cartelle) {
-        if (handle) break;
-        const QByteArray accanto = QDir(cartella).filePath(QString::fromLocal8Bit(libreria)).toLocal8Bit();
-        handle = dlopen(accanto.constData(), modo);
-    }
-    if (!handle) {
-        messaggi.avviso(QStringLiteral("Attenzione: file \"%1\" mancante").arg(QString::fromLocal8Bit(libreria)));
-        return {};
-    }
-    auto *chiamata = reinterpret_cast<ShowRavoRicercheFormYFn>(dlsym(handle, funzione));
-    if (!chiamata) {
-        dlclose(handle);
-        messaggi.avviso(QStringLiteral("Attenzione: funzione \"%1\" non trovata nel file \"%2\"")
-                            .arg(QString::fromLatin1(funzione), QString::fromLocal8Bit(libreria)));
-        return {};
-    }
+    const QString nomeLibreria = QString::fromLocal8Bit(libreria);
+    LibreriaSuite modulo(nomeLibreria);
+    const LibreriaSuite::Avvisi avvisi{
+        QStringLiteral("Attenzione: file \"%1\" mancante").arg(nomeLibreria),
+        QStringLiteral("Attenzione: funzione \"%1\" non trovata nel file \"%2\"").arg(QString::fromLatin1(funzione), nomeLibreria)};
+    auto *chiamata = modulo.funzione<ShowRavoRicercheFormYFn>(funzione, messaggi, avvisi);
+    if (!chiamata) return {};
     const QByteArray testo = richiesta.toUtf8();
     std::vector<char> risultato(static_cast<size_t>(kDimensioneRisultato), '\0');
     const std::int32_t n = chiamata(utente, 0, testo.constData(), risultato.data(), kDimensioneRisultato);
-    dlclose(handle);
     if (n <= 0 || n >= kDimensioneRisultato) return {};
     return QString::fromUtf8(risultato.data(), n);
 }

@@ -63,11 +63,9 @@ DescrizioneRicerca Descrizione(Ricerca ricerca);
 // escaped so that any key travels intact.
 QString RichiestaRicerca(const DescrizioneRicerca &ricerca, int progetto, const QString &chiaveIniziale);
 
-// Loads the library by name (the dynamic linker's search, then the folder
-// of the library or program this code is part of, then the folder of the
-// running program), calls the function and releases the library.
-// A missing library or function is told through 'messaggi' and gives an
-// empty key.
+// Loads the library by name (LibreriaSuite), calls the function and
+// releases the library. A missing library or function is told through
+// 'messaggi' and gives an empty key.
 QString ChiamaRicerca(const char *libreria, const char *funzione, int utente, const QString &richiesta,
                       Messaggi &messaggi);
 

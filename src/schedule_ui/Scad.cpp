@@ -192,9 +192,8 @@ bool TScadForm::ApriLista() {
     if (selezioneAttiva_) EditSelezione->setText(lista.riepilogo);
     try {
         QueryScad->Close();
-        QueryScad->SQL = lista.righe;
-        QueryScad->Parametri = lista.parametri;
-        GridScad->SetIstruzioneIniziale(lista.righe, lista.parametri);
+        QueryScad->SQL = lista.istruzione;
+        GridScad->SetIstruzioneIniziale(lista.istruzione);
         QueryScad->Open();
     } catch (const db::DbError &e) {
         messaggi().errore(e.messaggio());

@@ -1,8 +1,12 @@
 #include "FileIni.h"
 
+#include "Win1252.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 bool intestazione(const QString &riga, QString *sezione) {
@@ -23,13 +27,19 @@ bool percorsoDiRete(const QString &percorso) { return percorso.startsWith(QStrin
 
 void FileIni::carica() {
     righe_.clear();
+    win1252_ = true;
     if (percorsoDiRete(percorso_)) return;
     QFile f(percorso_);
     if (!f.open(QIODevice::ReadOnly)) return;
     const QByteArray dati = f.readAll();
     // INI files of the suite are Windows-1252 text; UTF-8 is accepted too.
+    // A file is UTF-8 only when it has other characters than ASCII and they
+    // read as UTF-8; it is written back the same way.
     QString testo = QString::fromUtf8(dati);
-    if (testo.contains(QChar::ReplacementCharacter)) testo = QString::fromLatin1(dati);
+    const bool nonUtf8 = testo.contains(QChar::ReplacementCharacter);
+    win1252_ = nonUtf8 ||
+               std::all_of(dati.cbegin(), dati.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (nonUtf8) testo = win1252::decodifica(dati);
     testo.remove(QLatin1Char('\r'));
     righe_ = testo.split(QLatin1Char('\n'));
 }
@@ -87,6 +97,10 @@ bool FileIni::scrivi(const QString &sezione, const QString &chiave, const QStrin
     }
     QSaveFile f(percorso_);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(righe_.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    // A file is written back in its own encoding, as long as the new value
+    // fits it: the suite's programs read it too.
+    const QString testo = righe_.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    const win1252::Codifica codifica = win1252::codifica(testo);
+    f.write(win1252_ && codifica.completa() ? codifica.byte : testo.toUtf8());
     return f.commit();
 }

@@ -21,4 +21,5 @@ private:
     void carica();
     QString percorso_;
     QStringList righe_;
+    bool win1252_ = true; // written as Windows-1252 text (not UTF-8) when the value fits
 };

@@ -44,7 +44,7 @@ protected:
     Esito analizza(TipoGenScad tipo = TipoGenScad::Fatture, const FiltroGenScad &filtro = {}) {
         Sessione s(archivio.cartella());
         TGenScadDati dati(*s.dm, tipo);
-        AvanzamentoGenScad nessuno;
+        Avanzamento nessuno;
         Esito e;
         e.caricata = dati.AnalizzaFatture(filtro, nessuno);
         const TAnalisiFatture &a = dati.Analisi();
@@ -301,7 +301,7 @@ TEST_F(Analisi, ARefusedFilterNamesItsFieldAndLoadsNothing) {
     archivio.fattura(Fattura{});
     Sessione s(archivio.cartella());
     TGenScadDati dati(*s.dm, TipoGenScad::Fatture);
-    AvanzamentoGenScad nessuno;
+    Avanzamento nessuno;
     for (const auto &c : casi) {
         s.messaggi.svuota();
         FiltroGenScad filtro;
@@ -413,7 +413,7 @@ TEST_F(Analisi, SeesInvoicesWrittenAfterTheWindowOpened) {
     TGenScadDati dati(*s.dm, TipoGenScad::Fatture);
     (void)dati.UltimaLinea(); // the session's main transaction has started
     archivio.fattura(Fattura{});
-    AvanzamentoGenScad nessuno;
+    Avanzamento nessuno;
     ASSERT_TRUE(dati.AnalizzaFatture({}, nessuno));
     EXPECT_EQ(dati.Analisi().Righe().size(), 1u);
 }

@@ -26,7 +26,7 @@ using test::Fattura;
 using test::Sessione;
 
 // Calls a function at every progress step of the run.
-class Osservatore : public AvanzamentoGenScad {
+class Osservatore : public Avanzamento {
 public:
     std::function<void(int)> passo;
     QStringList notifiche;
@@ -310,7 +310,7 @@ TEST_F(Generazione, AFailureOnTheFifthInvoiceLeavesTheFirstFourUntouched) {
         Sessione s(a.cartella());
         s.messaggi.rispondi(true);
         TGenScadDati dati(*s.dm, TipoGenScad::Fatture);
-        AvanzamentoGenScad nessuno;
+        Avanzamento nessuno;
         ASSERT_TRUE(dati.AnalizzaFatture({}, nessuno));
         EXPECT_EQ(dati.GeneraScad(true, nessuno), TGenScadDati::Esito::Fallita);
 
@@ -354,7 +354,7 @@ TEST_F(Generazione, QuestionAndRefusals) {
     {
         Sessione s(archivio.cartella());
         TGenScadDati dati(*s.dm, TipoGenScad::Fatture);
-        AvanzamentoGenScad nessuno;
+        Avanzamento nessuno;
         EXPECT_EQ(dati.GeneraScad(true, nessuno), TGenScadDati::Esito::NessunDocumento);
         ASSERT_TRUE(dati.AnalizzaFatture({}, nessuno));
         EXPECT_EQ(dati.GeneraScad(true, nessuno), TGenScadDati::Esito::NessunDocumento);
@@ -408,7 +408,7 @@ TEST_F(Generazione, InstallmentsWrittenSinceTheAnalysisAreNotDoubled) {
     Sessione s(archivio.cartella());
     s.messaggi.rispondi(true);
     TGenScadDati dati(*s.dm, TipoGenScad::Fatture);
-    AvanzamentoGenScad nessuno;
+    Avanzamento nessuno;
     ASSERT_TRUE(dati.AnalizzaFatture({}, nessuno));
     archivio.scadenza(false, QDate(2024, 1, 15), QStringLiteral("2"), QStringLiteral("FT"));
     ASSERT_EQ(dati.GeneraScad(true, nessuno), TGenScadDati::Esito::Completata);
@@ -428,7 +428,7 @@ TEST_F(Generazione, InvoicesWrittenAfterTheWindowOpenedGetTheirCharges) {
     TGenScadDati dati(*s.dm, TipoGenScad::Fatture);
     (void)dati.UltimaLinea();
     const int id = archivio.fattura(numero(QStringLiteral("1")));
-    AvanzamentoGenScad nessuno;
+    Avanzamento nessuno;
     ASSERT_TRUE(dati.AnalizzaFatture({}, nessuno));
     ASSERT_EQ(dati.GeneraScad(true, nessuno), TGenScadDati::Esito::Completata) << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(archivio.testo(QStringLiteral("SELECT SPESEBANCARIE FROM FATTURE WHERE ID=?"), {id}), QStringLiteral("7.50"));
@@ -444,7 +444,7 @@ TEST_F(Generazione, LongInvoiceNumbersAreKeptWhole) {
               QStringLiteral("2024/FT/000123456"));
     Sessione s(archivio.cartella());
     TGenScadDati dati(*s.dm, TipoGenScad::Fatture);
-    AvanzamentoGenScad nessuno;
+    Avanzamento nessuno;
     ASSERT_TRUE(dati.AnalizzaFatture({}, nessuno));
     EXPECT_TRUE(dati.Analisi().Righe().empty());
 }

@@ -5,7 +5,6 @@
 #include "AspettoGriglia.h"
 #include "Catalogo.h"
 #include "DbTest.h"
-#include "Istruzione.h"
 #include "Ordinamento.h"
 #include "RavoQuery.h"
 #include "Ricerca.h"
@@ -13,6 +12,7 @@
 #include "Sql.h"
 #include "StampaQt.h"
 
+#include <Istruzione.h>
 #include <Statement.h>
 #include <Transaction.h>
 
@@ -22,46 +22,6 @@
 using namespace griglia;
 
 namespace {
-
-QString unite(const QStringList &l) { return l.join(QLatin1Char('\n')); }
-
-// ------------------------------------------------------------ statement text
-
-TEST(Istruzione, ConditionFollowsWhereOrStartsOne) {
-    struct Caso {
-        QStringList righe;
-        QString atteso;
-    } casi[] = {
-        {{"SELECT *", "FROM", "  SCADCLI"}, "SELECT *\nFROM\n  SCADCLI\nWHERE(X = ?)"},
-        {{"SELECT *", "FROM SCADCLI", "WHERE", "  CODICEINTERNO IS NOT NULL"},
-         "SELECT *\nFROM SCADCLI\nWHERE\n  CODICEINTERNO IS NOT NULL\nAND(X = ?)"},
-        // A WHERE inside a sub-query or a quoted text is not the statement's own.
-        {{"SELECT A.*, (SELECT MAX(B.ID) FROM B WHERE B.ID=A.ID) AS M", "FROM A"},
-         "SELECT A.*, (SELECT MAX(B.ID) FROM B WHERE B.ID=A.ID) AS M\nFROM A\nWHERE(X = ?)"},
-        {{"SELECT 'WHERE' AS W FROM A"}, "SELECT 'WHERE' AS W FROM A\nWHERE(X = ?)"},
-        // A top-level OR is closed in parentheses, or the new condition
-        // would narrow only its last branch.
-        {{"SELECT * FROM A", "WHERE A.X=1 OR A.Y=2"}, "SELECT * FROM A\nWHERE( A.X=1 OR A.Y=2)\nAND(X = ?)"},
-        // The condition goes before the statement's own GROUP BY.
-        {{"SELECT A.K, COUNT(*) FROM A", "WHERE A.X=1", "GROUP BY A.K"},
-         "SELECT A.K, COUNT(*) FROM A\nWHERE A.X=1\nAND(X = ?)\nGROUP BY A.K"},
-    };
-    for (const auto &c : casi) EXPECT_EQ(unite(AggiungiCondizione(c.righe, QStringLiteral("(X = ?)"))), c.atteso);
-}
-
-TEST(Istruzione, TableQualifierIsTheAliasTheStatementGives) {
-    const QString sql = QStringLiteral("SELECT AA.* FROM SCADCLI AA\nLEFT JOIN CLIENTI AS BB ON AA.CODICEPERSONA=BB.CODICE\nWHERE AA.X=1");
-    EXPECT_EQ(QualificatoreTabella(sql, QStringLiteral("SCADCLI")), QStringLiteral("AA"));
-    EXPECT_EQ(QualificatoreTabella(sql, QStringLiteral("clienti")), QStringLiteral("BB"));
-    EXPECT_EQ(QualificatoreTabella(sql, QStringLiteral("FORNITO")), QString());
-    EXPECT_EQ(QualificatoreTabella(QStringLiteral("SELECT * FROM SCADCLI\nWHERE 1=1"), QStringLiteral("SCADCLI")),
-              QStringLiteral("SCADCLI"));
-    EXPECT_EQ(QualificatoreTabella(QStringLiteral("SELECT * FROM A, SCADCLI S ORDER BY 1"), QStringLiteral("SCADCLI")),
-              QStringLiteral("S"));
-    EXPECT_TRUE(NominaTabellaDopoFrom(QStringLiteral("SELECT * FROM SCADCLI")));
-    EXPECT_FALSE(NominaTabellaDopoFrom(QStringLiteral("SELECT * FROM (SELECT 1 AS X FROM RDB$DATABASE)")));
-    EXPECT_FALSE(NominaTabellaDopoFrom(QStringLiteral("SELECT 1")));
-}
 
 // ------------------------------------------------------------ sort marks
 
@@ -118,7 +78,7 @@ TEST(Ricerca, ConditionOfEachKindBindsWhatWasTyped) {
         GenereCampo genere;
         ParametriRicerca p;
         QString testo;
-        QVariantList parametri;
+        db::Valori parametri;
     } casi[] = {
         {">= upper", GenereCampo::Testo, con([](auto &p) { p.testo = "abc"; }), "(UPPER(T.C) >= ?)", {"ABC"}},
         {">= as typed", GenereCampo::Testo, con([](auto &p) { p.testo = "abc"; p.upper = false; }), "(T.C >= ?)", {"abc"}},
@@ -164,7 +124,7 @@ TEST(Ricerca, OrderAndGenericSearch) {
 
     const Condizione g = ComponiRicercaGenerica({"T.A", "T.B"}, QStringLiteral("rossi'"));
     EXPECT_EQ(g.testo, QStringLiteral("(\n(T.A CONTAINING ?)\nOR(T.B CONTAINING ?)\n)"));
-    EXPECT_EQ(g.parametri, (QVariantList{QString::fromUtf8("ROSSI\u00B4"), QString::fromUtf8("ROSSI\u00B4")}));
+    EXPECT_EQ(g.parametri, (db::Valori{QString::fromUtf8("ROSSI\u00B4"), QString::fromUtf8("ROSSI\u00B4")}));
     EXPECT_TRUE(ComponiRicercaGenerica({"T.A"}, {}).vuota());
 }
 
@@ -181,11 +141,10 @@ protected:
                      {codice, scadenza, importo, note.isEmpty() ? QVariant() : QVariant(note)});
     }
     // Codes of the rows a statement returns, all read.
-    QStringList codici(const QStringList &sql, const QVariantList &parametri = {}) {
+    QStringList codici(const db::Istruzione &sql) {
         db::Transaction tr(ditta());
         TRavoQuery q(ditta(), tr);
         q.SQL = sql;
-        q.Parametri = parametri;
         q.Open();
         while (q.canFetchMore({})) q.fetchMore({});
         QStringList out;
@@ -194,9 +153,10 @@ protected:
     }
     QStringList cerca(const QString &espressione, GenereCampo genere, const ParametriRicerca &p, const QStringList &base) {
         const EsitoRicerca e = ComponiRicerca(espressione, genere, p);
-        QStringList sql = AggiungiCondizione(base, e.condizione.testo);
-        sql << QStringLiteral("ORDER BY 1");
-        return codici(sql, e.condizione.parametri);
+        db::Istruzione sql(base);
+        sql.aggiungiCondizione(e.condizione.testo, e.condizione.parametri);
+        sql.aggiungi(QStringLiteral("ORDER BY 1"));
+        return codici(sql);
     }
 };
 
@@ -253,8 +213,8 @@ TEST_F(GrigliaDb, QueryReadsItsRowsAsTheyAreAskedFor) {
     db::Transaction tr(ditta());
     TRavoQuery q(ditta(), tr);
     q.setBlocchi(50, 200);
-    q.SQL = {"SELECT CODICEINTERNO FROM SCADCLI", "WHERE CODICEINTERNO > ?", "ORDER BY CODICEINTERNO"};
-    q.Parametri = {10};
+    q.SQL = db::Istruzione(QStringList{"SELECT CODICEINTERNO FROM SCADCLI", "WHERE CODICEINTERNO > ?", "ORDER BY CODICEINTERNO"},
+                           {10});
     q.Open();
     EXPECT_EQ(q.RigheLette(), 50);
     EXPECT_TRUE(q.canFetchMore({}));
@@ -268,12 +228,11 @@ TEST_F(GrigliaDb, QueryReadsItsRowsAsTheyAreAskedFor) {
     q.Close();
     EXPECT_EQ(q.columnCount(), 0);
 
-    // Values and placeholders that do not match are refused, not guessed.
-    q.Parametri = {};
+    // A named parameter without its value is refused, not guessed.
+    q.SQL = db::Istruzione(QStringLiteral("SELECT CODICEINTERNO FROM SCADCLI WHERE CODICEINTERNO = :CODICE"));
     EXPECT_TRUE(test::erroreDi([&] { q.Open(); }).has_value());
     EXPECT_FALSE(q.Active());
-    q.SQL = {"SELECT CODICEINTERNO FROM SCADCLI WHERE CODICEINTERNO = :CODICE"};
-    q.ParametriNominali = {{"CODICE", 7}};
+    q.SQL.imposta(QStringLiteral("CODICE"), 7);
     q.Open();
     EXPECT_EQ(q.RigheLette(), 1);
 }
@@ -290,7 +249,7 @@ TEST_F(GrigliaDb, RowsKeptGiveBackEveryValueAsTheStatementReadIt) {
         "CAST('AB' AS CHAR(5)) AS FISSO, CAST(NULL AS DATE) AS SENZADATA FROM RDB$DATABASE");
     db::Transaction tr(ditta());
     TRavoQuery q(ditta(), tr);
-    q.SQL = {sql};
+    q.SQL = db::Istruzione(sql);
     q.Open();
     db::Statement s(ditta(), tr);
     s.prepare(sql);

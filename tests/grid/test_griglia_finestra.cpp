@@ -68,7 +68,7 @@ protected:
         griglia->TabellaPiccola = true;
         griglia->setMessaggi(&messaggi);
         griglia->SetSorgenteDati(query.get());
-        query->SQL = sql;
+        query->SQL = db::Istruzione(sql);
         query->Open();
         griglia->resize(900, 300);
         griglia->show();
@@ -77,7 +77,7 @@ protected:
     }
     void riapri() {
         query->Close();
-        query->SQL = {"SELECT CODICE, RAGSOC, CITTA", "FROM", "  CLIENTI"};
+        query->SQL = db::Istruzione(QStringList{"SELECT CODICE, RAGSOC, CITTA", "FROM", "  CLIENTI"});
         query->Open();
     }
     QStringList colonna(int campo = 0) const {
@@ -128,7 +128,7 @@ protected:
 
 TEST_F(Griglia, FirstOpenOrdersByKeyAndStoresTheLayoutOnceAtClose) {
     apri();
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY CLIENTI.CODICE"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY CLIENTI.CODICE"));
     EXPECT_EQ(colonna(), (QStringList{"C01", "C02", "C03", "C04"}));
     EXPECT_EQ(righeAspetto(), 0) << "nothing is stored before the list closes";
 
@@ -206,11 +206,11 @@ TEST_F(Griglia, StoredLayoutComesBackAfterEveryOpen) {
 TEST_F(Griglia, DoubleClicksOnTitlesSortAndColourTheTitles) {
     apri();
     doppioClicTitolo(1);
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY CLIENTI.RAGSOC"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY CLIENTI.RAGSOC"));
     EXPECT_EQ(colonna(), (QStringList{"C01", "C04", "C03", "C02"}));
     EXPECT_EQ(marca("RAGSOC"), 1);
     doppioClicTitolo(1);
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY CLIENTI.RAGSOC DESC"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY CLIENTI.RAGSOC DESC"));
     EXPECT_EQ(marca("RAGSOC"), 2);
     EXPECT_EQ(griglia->modelloAspetto()->coloreTitolo(1), griglia::kRosso);
 
@@ -222,7 +222,7 @@ TEST_F(Griglia, DoubleClicksOnTitlesSortAndColourTheTitles) {
     EXPECT_EQ(marca("CODICE"), 30);
     doppioClicTitolo(1, Qt::ControlModifier);
     EXPECT_EQ(marca("RAGSOC"), 10);
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY CLIENTI.RAGSOC,CLIENTI.CITTA,CLIENTI.CODICE"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY CLIENTI.RAGSOC,CLIENTI.CITTA,CLIENTI.CODICE"));
     EXPECT_EQ(griglia->modelloAspetto()->coloreTitolo(1), griglia::kRosso);
     EXPECT_EQ(griglia->modelloAspetto()->coloreTitolo(2), 0xB4B4F3);
     EXPECT_EQ(griglia->modelloAspetto()->coloreTitolo(0), 0x77A4FF);
@@ -230,7 +230,7 @@ TEST_F(Griglia, DoubleClicksOnTitlesSortAndColourTheTitles) {
 
     // The order survives the window reopening its list.
     riapri();
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY CLIENTI.RAGSOC,CLIENTI.CITTA,CLIENTI.CODICE"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY CLIENTI.RAGSOC,CLIENTI.CITTA,CLIENTI.CODICE"));
     EXPECT_EQ(colonna(), (QStringList{"C01", "C04", "C03", "C02"}));
 }
 
@@ -241,7 +241,7 @@ TEST_F(Griglia, StoredOrderUsesOnlyFieldsOfTheStatement) {
                                          "NOMECAMPO, LARGHEZZA, ORDINAMENTO, VISIBILE, ORIGINE) VALUES "
                                          "(520, 2, 1, 0, 'RAGSOC', 80, 1, 1, 'CLIENTI.RAGSOC; DELETE FROM CLIENTI')"));
     apri();
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY CLIENTI.CODICE"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY CLIENTI.CODICE"));
 
     // An aliased table is ordered through its alias; a custom expression
     // replaces the origin.
@@ -249,11 +249,11 @@ TEST_F(Griglia, StoredOrderUsesOnlyFieldsOfTheStatement) {
     griglia.reset();
     query.reset();
     apri({"SELECT C.CODICE, C.RAGSOC AS NOME", "FROM CLIENTI C"});
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY C.CODICE"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY C.CODICE"));
     griglia->CampiPersonalizzati = {"NOME"};
     griglia->CampiPersonalizzatiDecodifica = {"UPPER(C.RAGSOC)"};
     doppioClicTitolo(1);
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY UPPER(C.RAGSOC)"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY UPPER(C.RAGSOC)"));
     EXPECT_EQ(colonna(), (QStringList{"C01", "C04", "C03", "C02"}));
 }
 
@@ -276,7 +276,7 @@ TEST_F(Griglia, LargeTableRefusesColumnsThatAreNotIndexed) {
     EXPECT_EQ(fine.count(), 1) << "a refused search ends as it began";
 
     doppioClicTitolo(2);
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY CLIENTI.CITTA"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY CLIENTI.CITTA"));
     query->Close();
     griglia->SetSorgenteDati(query.get()); // settings are read with the source
     query->Open();
@@ -302,7 +302,7 @@ TEST_F(Griglia, DisabledMemoryKeepsTheUsersLayoutUntouched) {
 TEST_F(Griglia, SearchOnTheCurrentColumnBindsTheTextAndRemembersItsChoices) {
     senzaTimer();
     apri();
-    const QStringList iniziale = griglia->IstruzioneIniziale();
+    const QStringList iniziale = griglia->IstruzioneIniziale().righe();
     griglia->setCurrentIndex(griglia->model()->index(0, 1));
     QSignalSpy inizio(griglia.get(), &TRavoGrid::OnInizioRicerca);
     QSignalSpy fine(griglia.get(), &TRavoGrid::OnFineRicerca);
@@ -326,7 +326,7 @@ TEST_F(Griglia, SearchOnTheCurrentColumnBindsTheTextAndRemembersItsChoices) {
     EXPECT_EQ(visti[1], QString::fromUtf8("l\u00B4a"));
     EXPECT_EQ(visti[2], (iniziale + QStringList{"WHERE(UPPER(CLIENTI.RAGSOC) LIKE ?)", "ORDER BY UPPER(CLIENTI.RAGSOC)"})
                             .join(QLatin1Char('\n')));
-    EXPECT_EQ(query->Parametri, (QVariantList{QString::fromUtf8("%L\u00B4A%")}));
+    EXPECT_EQ(query->SQL.parametri(), (db::Valori{QString::fromUtf8("%L\u00B4A%")}));
     EXPECT_EQ(colonna(), (QStringList{"C04"}));
     EXPECT_EQ(inizio.count(), 1);
     EXPECT_EQ(fine.count(), 1);
@@ -397,7 +397,7 @@ TEST_F(Griglia, DateAndNumberColumnsAdaptTheDialog) {
     griglia->RicercaSuCampoCorrente();
     EXPECT_FALSE(visti[0].contains(QStringLiteral(">="))) << "an incomplete date does not search";
     EXPECT_TRUE(visti[1].contains(QStringLiteral("AND(SCADCLI.DATASCADENZA >= ?)")));
-    EXPECT_EQ(query->Parametri, (QVariantList{QDate(2024, 3, 1)}));
+    EXPECT_EQ(query->SQL.parametri(), (db::Valori{QDate(2024, 3, 1)}));
     EXPECT_EQ(colonna(), (QStringList{"2", "3"}));
 
     griglia->AnnullaRicerca();
@@ -410,7 +410,7 @@ TEST_F(Griglia, DateAndNumberColumnsAdaptTheDialog) {
         QTest::keyClick(d, Qt::Key_Return);
     });
     griglia->RicercaSuCampoCorrente();
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY SCADCLI.IMPORTORATA DESC"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY SCADCLI.IMPORTORATA DESC"));
     EXPECT_EQ(colonna(), (QStringList{"3", "2"}));
 }
 
@@ -447,7 +447,7 @@ TEST_F(Griglia, GenericSearchAndCancel) {
     griglia->AnnullaRicerca();
     EXPECT_EQ(colonna(), (QStringList{"C01", "C02", "C03", "C04"}));
     EXPECT_FALSE(griglia->RicercaAttiva());
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY CLIENTI.CODICE"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY CLIENTI.CODICE"));
     EXPECT_EQ(inizio.count(), fine.count() + 2) << "Esegui announces a search of its own, twice here";
     EXPECT_EQ(fine.count(), 3);
 }
@@ -457,8 +457,9 @@ TEST_F(Griglia, WindowRebuildingItsStatementStartsAfresh) {
     apri();
     // The window composes its list before every open, as the list windows do.
     QObject::connect(query.get(), &TRavoQuery::BeforeOpen, [this] {
-        if (!griglia->RicercaInCorso()) query->SQL = {"SELECT CODICE, RAGSOC, CITTA", "FROM CLIENTI", "WHERE CITTA=?"};
-        if (!griglia->RicercaInCorso()) query->Parametri = {QStringLiteral("Roma")};
+        if (!griglia->RicercaInCorso())
+            query->SQL = db::Istruzione(QStringList{"SELECT CODICE, RAGSOC, CITTA", "FROM CLIENTI", "WHERE CITTA=?"},
+                                        {QStringLiteral("Roma")});
     });
     riapri();
     EXPECT_EQ(colonna(), (QStringList{"C01", "C04"}));
@@ -468,7 +469,7 @@ TEST_F(Griglia, WindowRebuildingItsStatementStartsAfresh) {
         QTest::keyClick(d, Qt::Key_Return);
     });
     griglia->RicercaSuCampoCorrente();
-    EXPECT_EQ(query->Parametri, (QVariantList{QStringLiteral("Roma"), QStringLiteral("C02")}));
+    EXPECT_EQ(query->SQL.parametri(), (db::Valori{QStringLiteral("Roma"), QStringLiteral("C02")}));
     EXPECT_EQ(colonna(), (QStringList{"C04"}));
     riapri();
     EXPECT_EQ(colonna(), (QStringList{"C01", "C04"}));
@@ -529,7 +530,7 @@ TEST_F(Griglia, BaseLayoutBringsBackTheDesignAndTheCentredDialog) {
     EXPECT_TRUE(avvisoVisto);
     EXPECT_EQ(titoli(), (QStringList{"CODICE", "RAGSOC", "CITTA"}));
     EXPECT_NE(griglia->horizontalHeader()->sectionSize(1), 333);
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY CLIENTI.CODICE"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY CLIENTI.CODICE"));
     EXPECT_EQ(test::valoreSingolo(ditta(), "SELECT COUNT(*) FROM STOPOS1 WHERE CODICESITUAZIONE=2").toInt(), 0);
     EXPECT_EQ(test::valoreSingolo(ditta(), "SELECT COUNT(*) FROM STOASP1 WHERE CODICESITUAZIONE=2 AND ORDINAMENTO IS NULL").toInt(), 3);
 
@@ -616,7 +617,7 @@ TEST_F(Griglia, AnotherUsersLayoutIsTakenOverWithItsOrder) {
     griglia->PersonalizzaGriglia();
     EXPECT_EQ(utenti, (QStringList{"7"}));
     EXPECT_EQ(titoli(), (QStringList{"RAGSOC", "CODICE", "CITTA"}));
-    EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY CLIENTI.CITTA DESC"));
+    EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY CLIENTI.CITTA DESC"));
     EXPECT_EQ(colonna(2), (QStringList{"Torino", "Roma", "Roma", "Milano"}));
     EXPECT_EQ(marca("CITTA"), 2);
 
@@ -676,7 +677,7 @@ TEST_F(Griglia, KeysAndMenu) {
     // No table named after FROM and none given: no query window.
     query->Close();
     griglia->NomeTabella.clear();
-    query->SQL = {"SELECT * FROM (SELECT CODICE FROM CLIENTI)"};
+    query->SQL = db::Istruzione(QStringLiteral("SELECT * FROM (SELECT CODICE FROM CLIENTI)"));
     query->Open();
     menu.reset(griglia->costruisciMenu(nullptr));
     EXPECT_FALSE(griglia->AzioneQuery->isEnabled());

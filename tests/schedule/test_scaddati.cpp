@@ -36,12 +36,11 @@ protected:
     // The document numbers the list statement selects, in code order.
     QStringList numeri(const scadenze::IstruzioneLista &l) {
         db::Transaction tr(archivio.ditta());
-        db::Statement q(archivio.ditta(), tr);
-        q.prepare(l.righe.join(QLatin1Char('\n')) + QStringLiteral("\nORDER BY CODICEINTERNO"));
-        for (int i = 0; i < l.parametri.size(); ++i) q.set(i, l.parametri[i]);
-        q.execute();
+        db::Istruzione ordinata = l.istruzione;
+        ordinata.aggiungi(QStringLiteral("ORDER BY CODICEINTERNO"));
+        const auto q = ordinata.apri(archivio.ditta(), tr);
         QStringList out;
-        while (q.fetch()) out << q.testo(QStringLiteral("NUMERODOCUMENTO"));
+        while (q->fetch()) out << q->testo(QStringLiteral("NUMERODOCUMENTO"));
         return out;
     }
 
@@ -55,14 +54,14 @@ TEST_F(ScadDati, ListWithoutSelectionReadsEveryColumnOfTheKindsTable) {
     } casi[] = {{0, "SCADCLI"}, {1, "SCADFOR"}, {2, "SCADCLIO"}, {3, "SCADFORO"}};
     for (const auto &c : casi) {
         const auto l = ComponiLista(c.tipo, nullptr);
-        EXPECT_EQ(l.righe, (QStringList{"SELECT", "  *", "FROM", QStringLiteral("  ") + QLatin1String(c.tabella), "WHERE",
+        EXPECT_EQ(l.istruzione.righe(), (QStringList{"SELECT", "  *", "FROM", QStringLiteral("  ") + QLatin1String(c.tabella), "WHERE",
                                         "  CODICEINTERNO IS NOT NULL"}));
-        EXPECT_TRUE(l.parametri.isEmpty());
+        EXPECT_TRUE(l.istruzione.parametri().empty());
         EXPECT_TRUE(l.riepilogo.isEmpty());
     }
     // Criteria all empty add nothing.
     const CriteriRicerca vuoti;
-    EXPECT_EQ(ComponiLista(0, &vuoti).righe, ComponiLista(0, nullptr).righe);
+    EXPECT_EQ(ComponiLista(0, &vuoti).istruzione, ComponiLista(0, nullptr).istruzione);
 }
 
 TEST_F(ScadDati, CriteriaInTheirOrderWithBoundValuesAndSummary) {
@@ -73,16 +72,16 @@ TEST_F(ScadDati, CriteriaInTheirOrderWithBoundValuesAndSummary) {
     c.NumeroDocumento = QStringLiteral("l'12");
     c.DataDocumento = QStringLiteral("15/01/2024");
     const auto l = ComponiLista(1, &c);
-    EXPECT_EQ(l.righe.mid(6), (QStringList{"  AND", "  DATADOCUMENTO=?", "  AND",
+    EXPECT_EQ(l.istruzione.righe().mid(6), (QStringList{"  AND", "  DATADOCUMENTO=?", "  AND",
                                            "  NUMERODOCUMENTO CONTAINING CAST(? AS VARCHAR(255))", "  AND",
                                            "  CODICEINTERNO=?", "  AND", "  CODICEPERSONA=CAST(? AS VARCHAR(255))", "  AND",
                                            "  DATASCADENZA=?"}));
-    EXPECT_EQ(l.parametri, (QVariantList{QDate(2024, 1, 15), QString::fromUtf8("l\u00B412"), 7, QStringLiteral("C1"),
-                                         QDate(2024, 2, 29)}));
+    EXPECT_EQ(l.istruzione.parametri(), (db::Valori{QDate(2024, 1, 15), QString::fromUtf8("l\u00B412"), 7,
+                                                    QStringLiteral("C1"), QDate(2024, 2, 29)}));
     EXPECT_EQ(l.riepilogo, QStringLiteral("DATADOCUMENTO=15/01/2024;NUMERODOCUMENTO CONTAINING l'12;CODICEINTERNO=7;"
                                           "CODICEPERSONA=C1;DATASCADENZA=29/02/2024;"));
     // No value ever reaches the text.
-    for (const QString &riga : l.righe) {
+    for (const QString &riga : l.istruzione.righe()) {
         EXPECT_FALSE(riga.contains(QLatin1String("12")));
         EXPECT_FALSE(riga.contains(QLatin1String("C1")));
     }
@@ -104,7 +103,7 @@ TEST_F(ScadDati, CriteriaThatDoNotConvertAreLeftOutSilently) {
         SCOPED_TRACE(c.riepilogo.toStdString());
         const auto l = ComponiLista(0, &c.criteri);
         EXPECT_EQ(l.riepilogo, c.riepilogo);
-        EXPECT_EQ(l.parametri.size() * 2 + 6, l.righe.size());
+        EXPECT_EQ(l.istruzione.parametri().size() * 2 + 6, static_cast<size_t>(l.istruzione.righe().size()));
     }
 }
 

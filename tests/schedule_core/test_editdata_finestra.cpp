@@ -245,3 +245,39 @@ TEST(Comunicazione, MessageAndProgressBar) {
     proprietario.reset();
     EXPECT_TRUE(avviso.isNull());
 }
+
+// The progress of an operation in the notice window: one notice per step,
+// over its owner, the bar following the progress, gone when the step ends
+// or its owner goes.
+TEST(Comunicazione, ProgressOfAnOperation) {
+    auto proprietario = std::make_unique<QWidget>();
+    AvanzamentoComunicazione avanzamento(proprietario.get());
+    EXPECT_EQ(avanzamento.notifica(), nullptr);
+    {
+        FaseAvanzamento fase(avanzamento, QStringLiteral("Caricamento anteprima in corso"));
+        QPointer<TComunicazioneForm> notifica = avanzamento.notifica();
+        ASSERT_NE(notifica, nullptr);
+        EXPECT_TRUE(notifica->isVisible());
+        EXPECT_EQ(notifica->parentWidget(), proprietario.get());
+        EXPECT_TRUE(notifica->ProgressBar->isVisible());
+        EXPECT_EQ(notifica->LabelMessaggio->text(), QStringLiteral("Caricamento anteprima in corso"));
+        avanzamento.posizione(35);
+        EXPECT_EQ(notifica->ProgressBar->value(), 35);
+        avanzamento.messaggio(QStringLiteral("Generazione scadenze in corso"));
+        EXPECT_EQ(notifica->LabelMessaggio->text(), QStringLiteral("Generazione scadenze in corso"));
+        EXPECT_EQ(notifica->ProgressBar->value(), 35);
+
+        // A new step replaces the notice.
+        avanzamento.inizio(QStringLiteral("Secondo passo"));
+        EXPECT_TRUE(notifica.isNull());
+        ASSERT_NE(avanzamento.notifica(), nullptr);
+        EXPECT_EQ(avanzamento.notifica()->ProgressBar->value(), 0);
+    }
+    EXPECT_EQ(avanzamento.notifica(), nullptr);
+
+    avanzamento.inizio(QStringLiteral("Passo interrotto"));
+    proprietario.reset();
+    EXPECT_EQ(avanzamento.notifica(), nullptr);
+    avanzamento.posizione(50); // nothing left to move
+    avanzamento.fine();
+}

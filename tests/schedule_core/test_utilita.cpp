@@ -1,4 +1,4 @@
-// Database helpers: catalogue look-ups, row counts, transactions by option
+// Database helpers: catalogue look-ups, transactions by option
 // mask and the counter with a step, on a company database made from the
 // project's schema.
 
@@ -7,6 +7,7 @@
 
 #include <Connection.h>
 #include <DbError.h>
+#include <Istruzione.h>
 #include <Statement.h>
 #include <Transaction.h>
 #include <Utilita.h>
@@ -97,63 +98,6 @@ TEST_F(Utilita, CatalogueNamesTablesColumnsAndKeys) {
     EXPECT_EQ(db::lunghezzaColonna(ditta(), QStringLiteral("STOASP1"), QStringLiteral("NESSUNA")), 0);
 }
 
-// The count of a statement's lines is made by the server, with the values
-// as parameters; ":" inside the lines is plain text.
-TEST_F(Utilita, RowCountOfStatementLines) {
-    for (int k = 1; k <= 5; ++k)
-        esegui(ditta(), QStringLiteral("INSERT INTO FRASISEGNALAZSCAD (ID, TITOLO, DESCRIZIONE) VALUES (?, ?, ?)"),
-               {k, QStringLiteral("T%1").arg(k % 2), QStringLiteral("ore 10:30")});
-    db::Transaction tr(ditta());
-    EXPECT_EQ(db::contaRighe(ditta(), tr, {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
-                                           QStringLiteral("  FRASISEGNALAZSCAD")}),
-              5);
-    EXPECT_EQ(db::contaRighe(ditta(), tr,
-                             {QStringLiteral("SELECT ID FROM FRASISEGNALAZSCAD"), QStringLiteral("WHERE TITOLO=?"),
-                              QStringLiteral("AND DESCRIZIONE='ore 10:30'")},
-                             {QStringLiteral("T1")}),
-              3);
-    EXPECT_EQ(db::contaRighe(ditta(), tr, {QStringLiteral("SELECT ID FROM FRASISEGNALAZSCAD WHERE TITOLO=?")},
-                             {QStringLiteral("x'OR'1'='1")}),
-              0);
-    tr.commit();
-}
-
-// A prepared statement is counted with the values bound to it, whatever
-// they hold, and stays usable; without parameters the server counts it.
-// A statement that is not a query is refused and not run.
-TEST_F(Utilita, RowCountOfAPreparedStatement) {
-    esegui(ditta(), QStringLiteral("INSERT INTO INTSCAC (ID, TITOLO, DATASTAMPA) VALUES (1, ?, ?)"),
-           {QStringLiteral("D'Amico"), QDate(2024, 3, 1)});
-    esegui(ditta(), QStringLiteral("INSERT INTO INTSCAC (ID, TITOLO, DATASTAMPA) VALUES (2, ?, ?)"),
-           {QStringLiteral("D'Amico"), QDate(2024, 3, 2)});
-    esegui(ditta(), QStringLiteral("INSERT INTO INTSCAC (ID, TITOLO, DATASTAMPA) VALUES (3, 'Rossi', ?)"), {QDate(2024, 3, 1)});
-
-    db::Transaction tr(ditta());
-    db::Statement q(ditta(), tr, QStringLiteral("SELECT ID FROM INTSCAC WHERE TITOLO=:TITOLO AND DATASTAMPA>=:DAL ORDER BY ID"));
-    q.set(QStringLiteral("TITOLO"), QStringLiteral("D'Amico")).set(QStringLiteral("DAL"), QDate(2024, 3, 1));
-    EXPECT_EQ(db::contaRighe(ditta(), tr, q), 2);
-    q.set(QStringLiteral("DAL"), QDate(2024, 3, 2));
-    EXPECT_EQ(db::contaRighe(ditta(), tr, q), 1);
-    q.set(QStringLiteral("TITOLO"), QStringLiteral("x' OR '1'='1"));
-    EXPECT_EQ(db::contaRighe(ditta(), tr, q), 0);
-    // Still usable as the caller left it.
-    q.set(QStringLiteral("TITOLO"), QStringLiteral("D'Amico"));
-    q.execute();
-    ASSERT_TRUE(q.fetch());
-    EXPECT_EQ(q.intero(0), 2);
-    q.close();
-
-    db::Statement tutte(ditta(), tr, QStringLiteral("SELECT ID FROM INTSCAC WHERE TITOLO<>'a:b'"));
-    EXPECT_EQ(db::contaRighe(ditta(), tr, tutte), 3);
-
-    db::Statement modifica(ditta(), tr, QStringLiteral("UPDATE INTSCAC SET TITOLO='cambiato' WHERE ID=?"));
-    modifica.set(0, 3);
-    EXPECT_THROW(db::contaRighe(ditta(), tr, modifica), db::DbError);
-    tr.commit();
-    EXPECT_EQ(db::contaRighe(ditta(), tr, {QStringLiteral("SELECT ID FROM INTSCAC WHERE TITOLO='Rossi'")}), 1);
-    tr.commit();
-}
-
 // Setting the options ends the transaction (its work is lost) and the next
 // start uses them: here read-only, so a write is refused.
 TEST_F(Utilita, TransactionOptionsTakeEffectAtTheNextStart) {
@@ -166,7 +110,7 @@ TEST_F(Utilita, TransactionOptionsTakeEffectAtTheNextStart) {
     db::impostaOpzioniTransazione(tr, soloLettura);
     EXPECT_FALSE(tr.active());
     EXPECT_EQ(tr.maschera(), soloLettura);
-    EXPECT_EQ(db::contaRighe(ditta(), tr, {QStringLiteral("SELECT ID FROM INTSCAF WHERE ID=77")}), 0);
+    EXPECT_EQ(db::Istruzione(QStringLiteral("SELECT ID FROM INTSCAF WHERE ID=77")).conta(ditta(), tr), 0);
     db::Statement scrivi(ditta(), tr, QStringLiteral("INSERT INTO INTSCAF (ID) VALUES (78)"));
     EXPECT_THROW(scrivi.execute(), db::DbError);
 }

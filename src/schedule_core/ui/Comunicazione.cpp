@@ -49,3 +49,34 @@ void TComunicazioneForm::Messaggio(const QString &testo) {
 }
 
 void TComunicazioneForm::Posizione(int percentuale) { ProgressBar->setValue(std::clamp(percentuale, 0, 100)); }
+
+AvanzamentoComunicazione::AvanzamentoComunicazione(QWidget *proprietario, QString installazione)
+    : proprietario_(proprietario), installazione_(std::move(installazione)) {}
+
+AvanzamentoComunicazione::~AvanzamentoComunicazione() { fine(); }
+
+void AvanzamentoComunicazione::inizio(const QString &testo) {
+    fine();
+    notifica_ = new TComunicazioneForm(proprietario_, true, testo, installazione_);
+    ultima_ = 0;
+    notifica_->Mostra();
+}
+
+void AvanzamentoComunicazione::messaggio(const QString &testo) {
+    if (!notifica_) return;
+    notifica_->Messaggio(testo);
+    QCoreApplication::processEvents();
+}
+
+void AvanzamentoComunicazione::posizione(int percentuale) {
+    percentuale = std::clamp(percentuale, 0, 100);
+    if (!notifica_ || percentuale == ultima_) return;
+    ultima_ = percentuale;
+    notifica_->Posizione(percentuale);
+    QCoreApplication::processEvents();
+}
+
+void AvanzamentoComunicazione::fine() {
+    delete notifica_.data();
+    notifica_ = nullptr;
+}

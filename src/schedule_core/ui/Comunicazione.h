@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Avanzamento.h"
+
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -25,4 +28,31 @@ public:
     void Messaggio(const QString &testo);
     // Moves the bar (0 to 100; values outside are clamped).
     void Posizione(int percentuale);
+};
+
+// The progress of a long operation shown in the notice window, with its
+// bar: each step opens a notice over the owner, the progress moves the bar
+// and lets pending events run so that it paints (only when the bar moves,
+// so that the work is not slowed by painting every row), the end of the
+// step closes it.
+class AvanzamentoComunicazione : public Avanzamento {
+public:
+    AvanzamentoComunicazione(QWidget *proprietario, QString installazione = QString());
+    ~AvanzamentoComunicazione() override;
+    AvanzamentoComunicazione(const AvanzamentoComunicazione &) = delete;
+    AvanzamentoComunicazione &operator=(const AvanzamentoComunicazione &) = delete;
+
+    void inizio(const QString &testo) override;
+    void messaggio(const QString &testo) override;
+    void posizione(int percentuale) override;
+    void fine() override;
+
+    // The notice of the step under way, nullptr between steps.
+    TComunicazioneForm *notifica() const { return notifica_; }
+
+private:
+    QPointer<QWidget> proprietario_;
+    QString installazione_;
+    QPointer<TComunicazioneForm> notifica_;
+    int ultima_ = -1;
 };
