@@ -185,7 +185,7 @@ QVariant TModelloAnteprimaGenScad::headerData(int sezione, Qt::Orientation orien
 // ---------------------------------------------------------------- window
 
 TGenScadForm::TGenScadForm(TDataModuleQuiralF &dm, TipoGenScad tipo, QWidget *padre)
-    : TFinestraQuiral(dm,
+    : TFinestraQuiral(dm.TabX(), dm.messaggi(),
                       tipo == TipoGenScad::Fatture ? QStringLiteral("Generazione scadenze fatture")
                                                    : QStringLiteral("Generazione scadenze fatture di carico"),
                       dm.Situazione(tipo == TipoGenScad::Fatture ? 39 : 40), padre),
@@ -328,7 +328,7 @@ void TGenScadForm::ButtonAnalizzaClick() {
     inizioLavoro();
     bool caricata = false;
     {
-        AvanzamentoFinestra avanzamento(this, dm_.TabX().Installazione());
+        AvanzamentoFinestra avanzamento(this, sessione_.Installazione());
         caricata = dati_.AnalizzaFatture(filtro(), avanzamento);
     }
     fineLavoro();
@@ -343,7 +343,7 @@ void TGenScadForm::ButtonGeneraClick() {
     if (inCorso_) return;
     inizioLavoro();
     {
-        AvanzamentoFinestra avanzamento(this, dm_.TabX().Installazione());
+        AvanzamentoFinestra avanzamento(this, sessione_.Installazione());
         dati_.GeneraScad(CheckAssegnaSpeseBancarie->isChecked(), avanzamento);
     }
     fineLavoro();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <map>
 
 QString passwordAmministratore(const QString &installazione) {
@@ -131,6 +132,32 @@ bool TTabXForm::ConnettiDatabase1(const QString &nomeValore) {
         return false;
     }
     return true;
+}
+
+bool TTabXForm::ApriArchivio() {
+    const std::array<std::pair<QString, QString>, 3> valori{{
+        {QStringLiteral("Archivio"), QStringLiteral("Archivio")},
+        {QStringLiteral("BinDir"), QStringLiteral("Directory bin")},
+        {QStringLiteral("TabTempDir"), QStringLiteral("Directory tabelle temporanee")},
+    }};
+    for (const auto &[nome, parametro] : valori) {
+        if (!GetV(nome).isEmpty()) continue;
+        QString valore;
+        try {
+            valore = CaricaParametro(parametro);
+        } catch (const db::DbError &) {
+            // An unreadable users database leaves the value empty: the
+            // archive check below then stops the opening.
+        }
+        Inserisci(QStringLiteral("SFT"), nome, QString::number(NumUtente), {}, {}, {}, {}, valore, {});
+    }
+    if (IBDatabase1.connected()) return true;
+    const QString archivio = GetV(QStringLiteral("Archivio"));
+    if (archivio.isEmpty() || !QFileInfo(archivio).isFile()) {
+        messaggi_.avviso(QStringLiteral("Attenzione: l'archivio non è stato trovato.\r\nImpossibile procedere"));
+        return false;
+    }
+    return ConnettiDatabase1(QStringLiteral("Archivio"));
 }
 
 bool TTabXForm::ScritturaHandleDiApertura(qint64 idFinestra, qint64 handle) {

@@ -39,6 +39,12 @@ public:
                    const QString &livello1, const QString &memo, const QString &data, const QString &testo,
                    const QString &numero);
     bool ConnettiDatabase1(const QString &nomeValore);
+    // What a window needs before its data module: the session values
+    // "Archivio", "BinDir" and "TabTempDir" loaded from the user's
+    // parameters (those not set yet), and the company database named by
+    // "Archivio" connected. True when connected; otherwise the user has
+    // been told why.
+    bool ApriArchivio();
 
     // Window log of the host.
     bool ScritturaHandleDiApertura(qint64 idFinestra, qint64 handle);

@@ -35,8 +35,8 @@ TEST_F(Installazione, SessionReadsUserCompanyAndValuesAndConnects) {
     auto s = sessione(2);
     EXPECT_EQ(s->GetNomeUser(), QStringLiteral("Contabilità"));
     EXPECT_EQ(s->GetDitta(), QStringLiteral("ROSSI SRL"));
+    ASSERT_TRUE(s->ApriArchivio());
     TDataModuleQuiralF dm(*s, messaggi);
-    EXPECT_TRUE(dm.connesso());
     EXPECT_EQ(s->GetV(QStringLiteral("Archivio")), installazione.archivio());
     EXPECT_EQ(s->GetV(QStringLiteral("BinDir")), QDir(installazione.cartella()).absolutePath() + QLatin1Char('/'));
     EXPECT_EQ(s->GetV(QStringLiteral("TabTempDir")), QDir(installazione.cartella()).absolutePath() + QStringLiteral("/tmp/"));
@@ -64,10 +64,12 @@ TEST_F(Installazione, MissingArchiveWarnsAndNeverCreatesTheFile) {
     auto s = sessione();
     const QString mancante = installazione.cartella() + QStringLiteral("/altrove/archivio.fdb");
     s->ScriviParametroMerivo(s->Ditta, QStringLiteral("Archivio"), mancante);
-    TDataModuleQuiralF dm(*s, messaggi);
-    EXPECT_FALSE(dm.connesso());
+    EXPECT_FALSE(s->ApriArchivio());
+    EXPECT_FALSE(s->IBDatabase1.connected());
     EXPECT_EQ(messaggi.testi(), QStringList{kAvvisoArchivio});
     EXPECT_FALSE(QFile::exists(mancante));
+    // A data module needs the company database open.
+    EXPECT_THROW(TDataModuleQuiralF(*s, messaggi), db::DbError);
 }
 
 TEST_F(Installazione, UnknownUserAndUserWithoutCompanyReadNoParameters) {
@@ -86,8 +88,7 @@ TEST_F(Installazione, UnknownUserAndUserWithoutCompanyReadNoParameters) {
     auto s = sessione(1);
     EXPECT_EQ(s->GetNomeUser(), QStringLiteral("Amministratore"));
     EXPECT_TRUE(s->GetDitta().isEmpty());
-    TDataModuleQuiralF dm(*s, messaggi);
-    EXPECT_FALSE(dm.connesso());
+    EXPECT_FALSE(s->ApriArchivio());
     EXPECT_EQ(messaggi.testi(), QStringList{kAvvisoArchivio});
 }
 
@@ -104,7 +105,7 @@ TEST_F(Installazione, SessionValuesInsertUpdatesByTypeNameAndUser) {
 
 TEST_F(Installazione, CompanyParameterRoundTripAndApostrophe) {
     auto s = sessione();
-    TDataModuleQuiralF dm(*s, messaggi);
+    ASSERT_TRUE(s->ApriArchivio());
     struct Caso {
         QString scritto, letto;
     };
@@ -135,20 +136,20 @@ TEST_F(Installazione, CompanyParameterRoundTripAndApostrophe) {
 
 TEST_F(Installazione, CompanyWideWriteAlsoUpdatesPerUserRows) {
     auto s = sessione();
-    TDataModuleQuiralF dm(*s, messaggi);
+    ASSERT_TRUE(s->ApriArchivio());
     EXPECT_TRUE(s->SettaValoreTabX(QStringLiteral("Opzione"), QStringLiteral("utente"), true));
     EXPECT_EQ(s->ValoreTabX(QStringLiteral("Opzione"), true), QStringLiteral("utente"));
     EXPECT_TRUE(s->SettaValoreTabX(QStringLiteral("Opzione"), QStringLiteral("ditta")));
     EXPECT_EQ(s->ValoreTabX(QStringLiteral("Opzione"), true), QStringLiteral("ditta"));
     // The per-user read of another user finds nothing.
     auto altro = sessione(2);
-    TDataModuleQuiralF dm2(*altro, messaggi);
+    ASSERT_TRUE(altro->ApriArchivio());
     EXPECT_EQ(altro->ValoreTabX(QStringLiteral("Opzione"), true), QString());
 }
 
 TEST_F(Installazione, UserCheckGenSeedsAUserRowFromTheCompanyValue) {
     auto s = sessione();
-    TDataModuleQuiralF dm(*s, messaggi);
+    ASSERT_TRUE(s->ApriArchivio());
     EXPECT_EQ(s->ValoreTabXUserCheckGen(QStringLiteral("Assente")), QString());
     EXPECT_EQ(s->ValoreTabX(QStringLiteral("Assente"), true), QString());
     EXPECT_EQ(s->ValoreTabXUserCheckGen(QStringLiteral("Assente")), QString());
@@ -173,7 +174,7 @@ TEST_F(Installazione, UserCheckGenSeedsAUserRowFromTheCompanyValue) {
 
 TEST_F(Installazione, GeneratorHandsOutIncreasingValuesAndRefusesNames) {
     auto s = sessione();
-    TDataModuleQuiralF dm(*s, messaggi);
+    ASSERT_TRUE(s->ApriArchivio());
     const qint64 a = s->ValoreGeneratore(QStringLiteral("CODICESESSIONEEDITASCACOUNTER")).toLongLong();
     const qint64 b = s->ValoreGeneratore(QStringLiteral("CODICESESSIONEEDITASCACOUNTER")).toLongLong();
     EXPECT_EQ(b, a + 1);
