@@ -564,7 +564,7 @@ TEST_F(Griglia, DesignLayoutIsTheFirstAndTheBaseLook) {
         EXPECT_EQ(h->sectionSize(2), fm.horizontalAdvance(QLatin1Char('0')) * 20 + 12);
         EXPECT_TRUE(h->isSectionHidden(0));
         EXPECT_GE(h->sectionSize(3), fm.horizontalAdvance(QStringLiteral("Dato interno con un titolo lungo")) + 16);
-        EXPECT_EQ(query->SQL.last(), QStringLiteral("ORDER BY CLIENTI.CODICE")) << "the order stays the key's";
+        EXPECT_EQ(query->SQL.righe().last(), QStringLiteral("ORDER BY CLIENTI.CODICE")) << "the order stays the key's";
     };
     comeProgetto();
     query->Close();
