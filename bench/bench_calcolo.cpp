@@ -68,7 +68,7 @@ struct Ambiente {
                 .set(3, codice % 3)
                 .set(4, codice % 3 == 2 ? 15 : 0)
                 .set(5, rate)
-                .set(6, codice % 5 == 0 ? 50.0 : 0.0)
+                .set(6, Centesimi(codice % 5 == 0 ? 5000 : 0))
                 .set(7, 30 * (codice % 4))
                 .set(8, 1)
                 .set(9, 8)
@@ -104,7 +104,7 @@ void BM_CalcolaScadenze(benchmark::State &state) {
     ArrayOfScadenze scadenze;
     int64_t rate = 0, giro = 0;
     for (auto _ : state) {
-        dm.CalcolaScadenze(codiceDelGiro(giro++), 1, 12345.67, 2226.18, decorrenza, scadenze);
+        dm.CalcolaScadenze(codiceDelGiro(giro++), 1, Centesimi(1234567), Centesimi(222618), decorrenza, scadenze);
         rate += static_cast<int64_t>(scadenze.size());
         benchmark::DoNotOptimize(scadenze.data());
     }

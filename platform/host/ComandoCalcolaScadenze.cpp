@@ -12,7 +12,6 @@
 
 #include <DbError.h>
 
-#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -76,14 +75,11 @@ int ComandoCalcolaScadenze(const QStringList &lista) {
             if (!decorrenza.isValid()) throw Errore(QStringLiteral("Impossibile stabilire la data decorrenza"));
         }
         ArrayOfScadenze scadenze;
-        dm.CalcolaScadenze(*pagamento, *nsBanca, static_cast<double>(*totale) / 100.0, static_cast<double>(*iva) / 100.0,
-                           decorrenza, scadenze);
-        for (const TScadenza &s : scadenze) {
-            const auto centesimi = static_cast<qint64>(std::llround(s.Importo * 100.0));
+        dm.CalcolaScadenze(*pagamento, *nsBanca, *totale, *iva, decorrenza, scadenze);
+        for (const TScadenza &s : scadenze)
             stampaRiga(stdout, QStringLiteral("%1;%2;%3")
                                    .arg(s.NRata)
-                                   .arg(formati::data(s.DataScadenza), formati::importo(centesimi, false)));
-        }
+                                   .arg(formati::data(s.DataScadenza), formati::importo(s.Importo, false)));
     } catch (const Errore &e) {
         stampaRiga(stderr, e.testo());
         return 1;

@@ -36,7 +36,7 @@ std::optional<qint64> leggiInteroTra(const QString &testo, qint64 minimo, qint64
 }
 
 // One value of the UPDATE: NULL, text, integer, date or amount in cents.
-using Valore = std::variant<std::monostate, QString, qint64, QDate, db::Centesimi>;
+using Valore = std::variant<std::monostate, QString, qint64, QDate, Centesimi>;
 
 struct Colonna {
     QString nome;
@@ -68,7 +68,7 @@ Valore data(const QString &t) {
 }
 
 Valore importo(const QString &t) {
-    if (const auto c = formati::leggiImporto(t)) return db::Centesimi{*c};
+    if (const auto c = formati::leggiImporto(t)) return *c;
     return std::monostate{};
 }
 
