@@ -315,6 +315,11 @@ TEST_F(ComandoCalcolaScadenze, PrintsTheInstallmentsFromTheDocumentDateOrTheStar
          {"1;15/07/2024;7200,00", "2;10/09/2024;5000,00"}},
         {{"--pagamento", "7", "--totale", "-100", "--iva", "0", "--data", "01/01/2024"},
          {"1;29/02/2024;-33,34", "2;31/03/2024;-33,33", "3;30/04/2024;-33,33"}},
+        // The largest amounts the installment tables hold split exactly.
+        {{"--pagamento", "7", "--totale", "9999999999999,99", "--iva", "0", "--data", "15/01/2024"},
+         {"1;29/02/2024;3333333333333,33", "2;31/03/2024;3333333333333,33", "3;30/04/2024;3333333333333,33"}},
+        {{"--pagamento", "7", "--totale", "-9.999.999.999.999,98", "--iva", "0", "--data", "15/01/2024"},
+         {"1;29/02/2024;-3333333333333,32", "2;31/03/2024;-3333333333333,33", "3;30/04/2024;-3333333333333,33"}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.argomenti.join(QLatin1Char(' ')).toStdString());
@@ -330,15 +335,25 @@ TEST_F(ComandoCalcolaScadenze, FailuresPrintTheirTextAndExitWithOne) {
         QStringList argomenti;
         QString errore;
     } casi[] = {
-        // Unknown terms give no start date from the document date.
+        // Unknown terms are named, whichever way the start date is given.
         {{"--pagamento", "99", "--totale", "100", "--iva", "0", "--data", "15/01/2024"},
-         QStringLiteral("Impossibile stabilire la data decorrenza")},
+         QStringLiteral("Pagamento 99 non riconosciuto")},
         {{"--pagamento", "99", "--totale", "100", "--iva", "0", "--decorrenza", "15/01/2024"},
          QStringLiteral("Pagamento 99 non riconosciuto")},
         {{"--pagamento", "8", "--totale", "100", "--iva", "0", "--data", "15/04/2024"},
          QStringLiteral("Data non valida: 31/04/2024")},
         {{"--pagamento", "9", "--totale", "100", "--iva", "0", "--data", "15/04/2024"},
          QStringLiteral("Impossibile stabilire la data decorrenza")},
+        // Amounts the installment tables cannot hold are refused, not split.
+        {{"--pagamento", "7", "--totale", "99999999999999,99", "--iva", "0", "--data", "15/01/2024"},
+         QStringLiteral("Totale fuori dai limiti gestiti (da -9.999.999.999.999,99 a 9.999.999.999.999,99): "
+                        "\"99999999999999,99\"")},
+        {{"--pagamento", "7", "--totale", "-10.000.000.000.000", "--iva", "0", "--decorrenza", "15/01/2024"},
+         QStringLiteral("Totale fuori dai limiti gestiti (da -9.999.999.999.999,99 a 9.999.999.999.999,99): "
+                        "\"-10.000.000.000.000\"")},
+        {{"--pagamento", "7", "--totale", "100", "--iva", "9999999999999999,99", "--data", "15/01/2024"},
+         QStringLiteral("IVA fuori dai limiti gestiti (da -9.999.999.999.999,99 a 9.999.999.999.999,99): "
+                        "\"9999999999999999,99\"")},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.argomenti.join(QLatin1Char(' ')).toStdString());
