@@ -1,16 +1,19 @@
 // Due-date calculator against the raw database read it is built on.
 //
-// CalcolaScadenze reads its payment terms from the company database on
-// every call (one transaction, one prepared SELECT, one fetch) and then
-// computes the installments in memory. The raw side does the same read
-// alone on the same attachment: the ratio shows what the calculation and
-// the decoding add to the database work.
+// The calculator proper is a pure function of the payment terms and the
+// document's values: measured alone on terms decoded beforehand, in
+// installments per second. The data module's CalcolaScadenze reads the
+// terms from the company database on every call (one transaction, one
+// prepared SELECT, one fetch) and then calls it. The raw side does the same
+// read alone on the same attachment: the ratio shows what the calculation
+// and the decoding add to the database work.
 //
 //   bench_calcolo [--benchmark_min_time=3] [--benchmark_repetitions=5] [google benchmark options]
 //
 // The reads wait on the disk, so other work on the machine shows in the
 // times: repetitions make the printed ratio a ratio of medians.
 
+#include "CalcoloScadenze.h"
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "Messaggi.h"
@@ -26,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -68,7 +72,7 @@ struct Ambiente {
                 .set(3, codice % 3)
                 .set(4, codice % 3 == 2 ? 15 : 0)
                 .set(5, rate)
-                .set(6, codice % 5 == 0 ? 50.0 : 0.0)
+                .set(6, Centesimi(codice % 5 == 0 ? 5000 : 0))
                 .set(7, 30 * (codice % 4))
                 .set(8, 1)
                 .set(9, 8)
@@ -97,6 +101,28 @@ Ambiente &ambiente() {
 
 int codiceDelGiro(int64_t i) { return static_cast<int>(i % kPagamenti) + 1; }
 
+// The amounts of every call: 12.345,67 with 2.226,18 of VAT.
+const Centesimi kTotale(1234567), kIva(222618);
+
+// The calculator alone, on the same terms decoded once beforehand.
+void BM_CalcoloPuro(benchmark::State &state) {
+    std::vector<TPagamento> termini(kPagamenti);
+    for (int codice = 1; codice <= kPagamenti; ++codice)
+        if (!ambiente().dm->DecodificaPagamento(codice, termini[static_cast<size_t>(codice - 1)]))
+            state.SkipWithError("pagamento non trovato");
+    const QDate decorrenza(2024, 1, 31);
+    int64_t rate = 0, giro = 0;
+    for (auto _ : state) {
+        const ArrayOfScadenze scadenze =
+            calcolo::Scadenze(termini[static_cast<size_t>(codiceDelGiro(giro++) - 1)], 1, kTotale, kIva, decorrenza);
+        rate += static_cast<int64_t>(scadenze.size());
+        benchmark::DoNotOptimize(scadenze.data());
+    }
+    state.counters["rate/s"] = benchmark::Counter(static_cast<double>(rate), benchmark::Counter::kIsRate);
+    state.counters["chiamate/s"] = benchmark::Counter(static_cast<double>(giro), benchmark::Counter::kIsRate);
+    state.counters["rate/chiamata"] = static_cast<double>(rate) / static_cast<double>(giro ? giro : 1);
+}
+
 // The module: payment terms decoded from the database and installments computed.
 void BM_CalcolaScadenze(benchmark::State &state) {
     TDataModuleQuiralF &dm = *ambiente().dm;
@@ -104,7 +130,7 @@ void BM_CalcolaScadenze(benchmark::State &state) {
     ArrayOfScadenze scadenze;
     int64_t rate = 0, giro = 0;
     for (auto _ : state) {
-        dm.CalcolaScadenze(codiceDelGiro(giro++), 1, 12345.67, 2226.18, decorrenza, scadenze);
+        dm.CalcolaScadenze(codiceDelGiro(giro++), 1, kTotale, kIva, decorrenza, scadenze);
         rate += static_cast<int64_t>(scadenze.size());
         benchmark::DoNotOptimize(scadenze.data());
     }
@@ -158,6 +184,7 @@ void BM_LetturaPagamentoPreparataUnaVolta(benchmark::State &state) {
 
 // Most of a read is waiting on the database (the end of each transaction
 // is written to disk), so rates are per second of real time.
+BENCHMARK(BM_CalcoloPuro)->UseRealTime();
 BENCHMARK(BM_CalcolaScadenze)->UseRealTime();
 // The raw read in a short read-only transaction; for reference, the same
 // read in a transaction with the server's default options, which writes to
@@ -172,8 +199,12 @@ int main(int argc, char **argv) {
     bench::Raccoglitore r;
     if (!bench::eseguiBenchmark(argc, argv, [] { ambiente(); }, r)) return 1;
 
+    const auto *puro = r.tempi("BM_CalcoloPuro");
     const auto *modulo = r.tempi("BM_CalcolaScadenze");
     const auto *grezza = r.tempi("BM_LetturaPagamento/Grezza");
+    if (puro && modulo)
+        std::printf("\nCalcolo puro: %.0f chiamate/s; con la lettura del pagamento (CalcolaScadenze): %.0f chiamate/s\n",
+                    1e9 / puro->reale, 1e9 / modulo->reale);
     if (modulo && grezza) {
         std::printf("\nCalcolaScadenze: %.0f chiamate/s; lettura grezza dello stesso pagamento: %.0f chiamate/s\n",
                     1e9 / modulo->reale, 1e9 / grezza->reale);

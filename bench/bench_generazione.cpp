@@ -144,13 +144,13 @@ struct Ambiente {
                 .set(2, QString::number(i))
                 .set(3, QStringLiteral("C%1").arg(1 + i % 200))
                 .set(4, QDate(data.year(), data.month(), data.daysInMonth()))
-                .set(5, db::Centesimi{a + b})
-                .set(6, db::Centesimi{iva})
-                .set(7, db::Centesimi{a + b + iva})
-                .set(8, db::Centesimi{a + b + iva})
+                .set(5, Centesimi{a + b})
+                .set(6, Centesimi{iva})
+                .set(7, Centesimi{a + b + iva})
+                .set(8, Centesimi{a + b + iva})
                 .execute();
-            riga.set(0, i).set(1, 1).set(2, 22).set(3, db::Centesimi{a}).execute();
-            if (b > 0) riga.set(0, i).set(1, 2).set(2, 10).set(3, db::Centesimi{b}).execute();
+            riga.set(0, i).set(1, 1).set(2, 22).set(3, Centesimi{a}).execute();
+            if (b > 0) riga.set(0, i).set(1, 2).set(2, 10).set(3, Centesimi{b}).execute();
         }
         t.commit();
     }
@@ -161,7 +161,7 @@ struct RigaScad {
     qint64 codice, id, totRate, pagamento, tipoPag, banca, nsBanca, rata;
     QDate data, scadenza;
     QString numero, linea, persona, descrBanca, abi, cab, cin, iban;
-    db::Centesimi importo, documento;
+    Centesimi importo, documento;
 };
 
 const char *const kColonne =

@@ -73,7 +73,7 @@ struct Ambiente {
                 .set(3, rata)
                 .set(4, QStringLiteral("C%1").arg(documento % 300, 4, 10, QLatin1Char('0')))
                 .set(5, data.addMonths(rata))
-                .set(6, db::Centesimi{12345 + codice});
+                .set(6, Centesimi{12345 + codice});
             q.execute();
         }
         t.commit();

@@ -614,14 +614,14 @@ public:
         return *this;
     }
     Inserimento &importo(const QString &col, qint64 centesimi) {
-        q_.set(col, db::Centesimi{centesimi});
+        q_.set(col, Centesimi(centesimi));
         return *this;
     }
     Inserimento &importoONull(const QString &col, qint64 centesimi) {
         if (centesimi == 0)
             q_.setNull(col);
         else
-            q_.set(col, db::Centesimi{centesimi});
+            q_.set(col, Centesimi(centesimi));
         return *this;
     }
     Inserimento &data(const QString &col, const QDate &d) {

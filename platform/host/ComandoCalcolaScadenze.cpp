@@ -1,10 +1,11 @@
 // quiral calcola-scadenze: the installments of an amount under a set of
-// payment terms, computed by the data module of a user's session exactly as
-// the generation from invoices computes them.
+// payment terms, read through the data module of a user's session and
+// computed by the calculator the generation from invoices uses.
 
 #include "Comandi.h"
 
 #include "Argomenti.h"
+#include "CalcoloScadenze.h"
 #include "DMQuiralF.h"
 #include "Errore.h"
 #include "Formati.h"
@@ -12,7 +13,6 @@
 
 #include <DbError.h>
 
-#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -66,24 +66,34 @@ int ComandoCalcolaScadenze(const QStringList &lista) {
     const auto data = formati::leggiData(a.valore(opzioneData));
     if (!data) return usoErrato(QStringLiteral("Data non valida: \"%1\"").arg(a.valore(opzioneData)));
 
+    // Amounts the installment tables cannot store are refused, not split.
+    const auto fuoriLimiti = [&a](Centesimi importo, const QString &nome, const QString &opzione) {
+        if (importo.entroArchivio()) return false;
+        stampaRiga(stderr, QStringLiteral("%1 fuori dai limiti gestiti (%2): \"%3\"")
+                               .arg(nome, formati::limitiImporti(), a.valore(opzione)));
+        return true;
+    };
+    if (fuoriLimiti(*totale, QStringLiteral("Totale"), QStringLiteral("totale")) ||
+        fuoriLimiti(*iva, QStringLiteral("IVA"), QStringLiteral("iva")))
+        return 1;
+
     SessioneComando sessione(a);
     if (!sessione.aperta()) return 1;
     TDataModuleQuiralF &dm = sessione.dataModule();
     try {
+        // The terms are read once, so that unknown terms are named as such
+        // whichever way the start date is given.
+        TPagamento termini;
+        if (!dm.DecodificaPagamento(*pagamento, termini)) throw Errore(calcolo::PagamentoNonRiconosciuto(*pagamento));
         QDate decorrenza = *data;
         if (daDocumento) {
-            decorrenza = dm.CalcolaDecorrenzaPagamento(*pagamento, *data);
+            decorrenza = calcolo::Decorrenza(termini, *data);
             if (!decorrenza.isValid()) throw Errore(QStringLiteral("Impossibile stabilire la data decorrenza"));
         }
-        ArrayOfScadenze scadenze;
-        dm.CalcolaScadenze(*pagamento, *nsBanca, static_cast<double>(*totale) / 100.0, static_cast<double>(*iva) / 100.0,
-                           decorrenza, scadenze);
-        for (const TScadenza &s : scadenze) {
-            const auto centesimi = static_cast<qint64>(std::llround(s.Importo * 100.0));
+        for (const TScadenza &s : calcolo::Scadenze(termini, *nsBanca, *totale, *iva, decorrenza))
             stampaRiga(stdout, QStringLiteral("%1;%2;%3")
                                    .arg(s.NRata)
-                                   .arg(formati::data(s.DataScadenza), formati::importo(centesimi, false)));
-        }
+                                   .arg(formati::data(s.DataScadenza), formati::importo(s.Importo, false)));
     } catch (const Errore &e) {
         stampaRiga(stderr, e.testo());
         return 1;

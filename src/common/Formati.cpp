@@ -29,7 +29,8 @@ std::optional<QDate> leggiData(const QString &testo) {
     return d;
 }
 
-QString importo(qint64 centesimi, bool separatoreMigliaia) {
+QString importo(Centesimi valore, bool separatoreMigliaia) {
+    const qint64 centesimi = valore.valore();
     const bool negativo = centesimi < 0;
     const quint64 assoluto = negativo ? static_cast<quint64>(-(centesimi + 1)) + 1 : static_cast<quint64>(centesimi);
     QString interi = QString::number(assoluto / 100);
@@ -39,7 +40,7 @@ QString importo(qint64 centesimi, bool separatoreMigliaia) {
     return negativo ? QLatin1Char('-') + s : s;
 }
 
-std::optional<qint64> leggiImporto(const QString &testo) {
+std::optional<Centesimi> leggiImporto(const QString &testo) {
     static const QRegularExpression re(
         QStringLiteral("^\\s*([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)?(?:,(\\d*))?\\s*$"));
     const auto m = re.match(testo);
@@ -51,7 +52,12 @@ std::optional<qint64> leggiImporto(const QString &testo) {
     if (decimali.size() > 2) return std::nullopt;
     if (interi.size() > 16) return std::nullopt;
     qint64 valore = interi.toLongLong() * 100 + decimali.leftJustified(2, QLatin1Char('0')).toLongLong();
-    return m.captured(1) == QLatin1String("-") ? -valore : valore;
+    return Centesimi(m.captured(1) == QLatin1String("-") ? -valore : valore);
+}
+
+QString limitiImporti() {
+    return QStringLiteral("da ") + importo(Centesimi(-Centesimi::kMassimoArchivio)) + QStringLiteral(" a ") +
+           importo(Centesimi(Centesimi::kMassimoArchivio));
 }
 
 QString numero(double valore, int decimali) {

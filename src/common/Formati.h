@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Centesimi.h"
+
 #include <QDate>
 #include <QString>
 #include <cstdint>
@@ -17,11 +19,15 @@ void impostaFormatiModulo();
 QString data(const QDate &d);                       // "05/03/2024"; empty for an invalid date
 std::optional<QDate> leggiData(const QString &testo); // "dd/mm/yyyy" (also d/m/yy); nullopt when not a date
 
-// Amounts in cents: "1.234,50" with thousands separator, or "1234,50" without.
-QString importo(qint64 centesimi, bool separatoreMigliaia = true);
-// "1234,5", "1.234,50", "-3" ... -> cents; nullopt when not a number or not
-// exact to the cent.
-std::optional<qint64> leggiImporto(const QString &testo);
+// Amounts: "1.234,50" with thousands separator, or "1234,50" without.
+QString importo(Centesimi valore, bool separatoreMigliaia = true);
+// "1234,5", "1.234,50", "-3" ... -> the amount; nullopt when not a number,
+// not exact to the cent or beyond 16 integer digits. Whether the database
+// can store it is Centesimi::entroArchivio.
+std::optional<Centesimi> leggiImporto(const QString &testo);
+// The amounts a NUMERIC(15,2) column holds, for the messages that refuse
+// the others: "da -9.999.999.999.999,99 a 9.999.999.999.999,99".
+QString limitiImporti();
 
 // A number with up to 'decimali' decimals, trailing zeros dropped
 // ("1234,5"), no thousands separator.

@@ -261,7 +261,7 @@ Statement &Statement::set(int i, double valore) {
 }
 
 Statement &Statement::set(int i, Centesimi valore) {
-    set(i, valore.valore);
+    set(i, valore.valore());
     parametri_[static_cast<size_t>(i)].scala = -2;
     return *this;
 }
@@ -604,9 +604,9 @@ Centesimi Statement::centesimi(int i) const {
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64:
-        return {riscala(intero64Grezzo(i), c.scala, -2)};
+        return Centesimi::daScalato(intero64Grezzo(i), -c.scala);
     default:
-        return {std::llround(reale(i) * 100.0)};
+        return Centesimi(std::llround(reale(i) * 100.0));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Centesimi.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -18,12 +20,6 @@ namespace db {
 class Connection;
 class Transaction;
 class Valore;
-
-// An exact amount of money in cents (NUMERIC(15,2) arrives as a scaled integer).
-struct Centesimi {
-    qint64 valore = 0;
-    friend bool operator==(Centesimi, Centesimi) = default;
-};
 
 // A prepared statement with bound parameters. Parameters are written "?"
 // or ":NOME" in the text; every value travels as a parameter, never as SQL

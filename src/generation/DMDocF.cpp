@@ -1,6 +1,6 @@
 #include "DMDocF.h"
 
-#include "Arrotonda.h"
+#include "Errore.h"
 #include "Messaggi.h"
 #include "TabX.h"
 
@@ -18,17 +18,24 @@
 
 namespace {
 
-double arrotonda2(double valore) { return Arrotonda(valore, 2); }
+// Percentages (discounts, VAT rates) are NUMERIC(9,4): kept exact as
+// ten-thousandths of a percent. The column's value read as a double is
+// its scaled integer divided by 10^4, which rounding to the nearest
+// integer gives back exactly.
+constexpr qint64 kScalaPercentuale = 10'000;
+qint64 percentuale(const db::Statement &q, int i) { return std::llround(q.reale(i) * kScalaPercentuale); }
 
-// Amounts are written as exact cents of the value rounded to 2 decimals.
-db::Centesimi centesimi(double valore) { return db::Centesimi{std::llround(arrotonda2(valore) * 100.0)}; }
+// The overall discount of an invoice has up to ten decimals (the second
+// percentage applies to what the first leaves): it is kept exact in units
+// of 10^-10 percent, in which 100 percent is kScalaSconto.
+constexpr qint64 kScalaSconto = 1'000'000'000'000;
 
 struct GruppoIva {
     int codice = 0;
     bool conAliquota = false;
-    double aliquota = 0;
+    qint64 aliquota = 0; // ten-thousandths of a percent
     QString descrizioneRidotta;
-    double imponibile = 0; // sum of the lines' amounts
+    Centesimi imponibile; // sum of the lines' amounts
 };
 
 } // namespace
@@ -37,19 +44,21 @@ struct GruppoIva {
 // a failing update can be written out with its values.
 struct TDataModuleDocF::Valore {
     enum class Tipo { Nullo, Intero, Importo, Testo } tipo = Tipo::Nullo;
-    qint64 numero = 0; // the integer, or the amount in cents
+    qint64 numero = 0; // the integer, or the decimal in hundredths
     QString testo;
 
     static Valore nullo() { return {}; }
     static Valore intero(qint64 n) { return {Tipo::Intero, n, {}}; }
-    static Valore importo(double v) { return {Tipo::Importo, centesimi(v).valore, {}}; }
+    static Valore importo(Centesimi v) { return {Tipo::Importo, v.valore(), {}}; }
+    // A decimal of two places that is not money (a rate), in hundredths.
+    static Valore centesimi(qint64 v) { return {Tipo::Importo, v, {}}; }
     static Valore diTesto(const QString &t) { return {Tipo::Testo, 0, t}; }
 
     void lega(db::Statement &q, int i) const {
         switch (tipo) {
         case Tipo::Nullo: q.setNull(i); break;
         case Tipo::Intero: q.set(i, numero); break;
-        case Tipo::Importo: q.set(i, db::Centesimi{numero}); break;
+        case Tipo::Importo: q.set(i, Centesimi(numero)); break;
         case Tipo::Testo: q.set(i, testo); break;
         }
     }
@@ -86,12 +95,12 @@ db::Statement &TDataModuleDocF::preparata(std::unique_ptr<db::Statement> &statem
     return *statement;
 }
 
-double TDataModuleDocF::CalcolaSpeseBancarie(int codicePagamento) {
+Centesimi TDataModuleDocF::CalcolaSpeseBancarie(int codicePagamento) {
     db::Statement &q = preparata(spese_, QStringLiteral("SELECT COALESCE(NUMERORATE,0)*COALESCE(SPESEBANCARIE,0) AS TOT_SPESE\n"
                                                         "FROM PAGAMENT\n"
                                                         "WHERE CODICE=?"));
     q.set(0, codicePagamento).execute();
-    const double spese = q.fetch() ? q.reale(0) : 0.0;
+    const Centesimi spese = q.fetch() ? q.centesimi(0) : Centesimi();
     q.close();
     return spese;
 }
@@ -128,8 +137,8 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
         return false;
     };
 
-    double percSconto = 0, sconto2 = 0, speseBancarie = 0, speseTrasporto = 0, speseImballo = 0;
-    double ritAcc = 0, enasarco = 0, articolo15A = 0, articolo15B = 0, arrotondamento = 0;
+    qint64 percSconto = 0, sconto2 = 0;
+    Centesimi speseBancarie, speseTrasporto, speseImballo, ritAcc, enasarco, articolo15A, articolo15B, arrotondamento;
     std::vector<GruppoIva> gruppi;
     try {
         db::Statement &f = preparata(fattura_, QStringLiteral("SELECT PERCSCONTO, SCONTO2, SPESEBANCARIE, SPESETRASPORTO, "
@@ -142,16 +151,16 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
             f.close();
             return fallita(kMessaggio + QStringLiteral("\r\nDocumento con ID %1 non trovato").arg(idFattura));
         }
-        percSconto = f.reale(0);
-        sconto2 = f.reale(1);
-        speseBancarie = f.reale(2);
-        speseTrasporto = f.reale(3);
-        speseImballo = f.reale(4);
-        ritAcc = f.reale(5);
-        enasarco = f.reale(6);
-        articolo15A = f.reale(7);
-        articolo15B = f.reale(8);
-        arrotondamento = f.reale(9);
+        percSconto = percentuale(f, 0);
+        sconto2 = percentuale(f, 1);
+        speseBancarie = f.centesimi(2);
+        speseTrasporto = f.centesimi(3);
+        speseImballo = f.centesimi(4);
+        ritAcc = f.centesimi(5);
+        enasarco = f.centesimi(6);
+        articolo15A = f.centesimi(7);
+        articolo15B = f.centesimi(8);
+        arrotondamento = f.centesimi(9);
         f.close();
 
         // One group per VAT code of the lines, the largest taxable amount
@@ -169,9 +178,9 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
             GruppoIva g;
             g.codice = r.intero(0);
             g.conAliquota = !r.isNull(1);
-            g.aliquota = r.reale(1);
+            g.aliquota = percentuale(r, 1);
             g.descrizioneRidotta = r.testo(2);
-            g.imponibile = r.reale(3);
+            g.imponibile = r.centesimi(3);
             gruppi.push_back(g);
         }
         r.close();
@@ -191,7 +200,7 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
         return fallita(kMessaggio + QStringLiteral("\r\n") + e.messaggio());
     }
     if (*criterio_ == QLatin1String("1")) {
-        double migliore = -1;
+        qint64 migliore = -kScalaPercentuale; // -1 percent
         for (const GruppoIva &g : gruppi) {
             if (g.aliquota > migliore) {
                 migliore = g.aliquota;
@@ -200,53 +209,64 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
         }
     }
 
-    // Overall discount: the second percentage applies to what the first leaves.
-    const double sconto = percSconto + sconto2 * (100.0 - percSconto) / 100.0;
-    double totaleMerce = 0, totaleImponibile = 0, totaleIva = 0;
+    // Overall discount: percSconto + sconto2 × (100 − percSconto) / 100, in
+    // units of 10^-10 percent; 'netto' is the share of an amount it leaves,
+    // over kScalaSconto. Each amount is computed exactly and rounded once.
+    const qint64 sconto = percSconto * 1'000'000 + sconto2 * (1'000'000 - percSconto);
+    const qint64 netto = kScalaSconto - sconto;
+    Centesimi totaleMerce, totaleImponibile, totaleIva;
 
     QString sql = QStringLiteral("UPDATE FATTURE SET\n  ID=ID");
     std::vector<Valore> valori;
-    auto colonna = [&](const QString &nome, int n, const Valore &valore) {
-        sql += QStringLiteral(",\n  %1%2=?").arg(nome).arg(n);
-        valori.push_back(valore);
-    };
-    for (int n = 1; n <= kMassimoCodiciIva; ++n) {
-        if (n > static_cast<int>(gruppi.size())) {
-            for (const char *nome : {"IMPONIBILE", "CODIVA", "PERCIVA", "IMPOSTA", "ESENZIONE"})
-                colonna(QLatin1String(nome), n, Valore::nullo());
-            continue;
+    try {
+        auto colonna = [&](const QString &nome, int n, const Valore &valore) {
+            sql += QStringLiteral(",\n  %1%2=?").arg(nome).arg(n);
+            valori.push_back(valore);
+        };
+        for (int n = 1; n <= kMassimoCodiciIva; ++n) {
+            if (n > static_cast<int>(gruppi.size())) {
+                for (const char *nome : {"IMPONIBILE", "CODIVA", "PERCIVA", "IMPOSTA", "ESENZIONE"})
+                    colonna(QLatin1String(nome), n, Valore::nullo());
+                continue;
+            }
+            const GruppoIva &g = gruppi[static_cast<size_t>(n - 1)];
+            totaleMerce += g.imponibile;
+            Centesimi imponibile = g.imponibile.proporzione(netto, kScalaSconto);
+            if (g.codice == codiceSpese) imponibile += speseBancarie + speseTrasporto + speseImballo;
+            totaleImponibile += imponibile;
+            colonna(QStringLiteral("IMPONIBILE"), n, Valore::importo(imponibile));
+            colonna(QStringLiteral("CODIVA"), n, Valore::intero(g.codice));
+            if (g.conAliquota && g.aliquota > 0) {
+                // rate % of the taxable amount: × aliquota / (100 × 10^4)
+                const Centesimi imposta = imponibile.proporzione(g.aliquota, 100 * kScalaPercentuale);
+                totaleIva += imposta;
+                // The rate is written rounded to two decimals.
+                colonna(QStringLiteral("PERCIVA"), n, Valore::centesimi(quozienteArrotondato(g.aliquota, 100)));
+                colonna(QStringLiteral("IMPOSTA"), n, Valore::importo(imposta));
+                colonna(QStringLiteral("ESENZIONE"), n, Valore::nullo());
+            } else {
+                colonna(QStringLiteral("PERCIVA"), n, Valore::nullo());
+                colonna(QStringLiteral("IMPOSTA"), n, Valore::nullo());
+                const QString esenzione = QString(g.descrizioneRidotta).replace(QLatin1Char(','), QLatin1Char('.'));
+                colonna(QStringLiteral("ESENZIONE"), n, esenzione.isEmpty() ? Valore::nullo() : Valore::diTesto(esenzione));
+            }
         }
-        const GruppoIva &g = gruppi[static_cast<size_t>(n - 1)];
-        totaleMerce += g.imponibile;
-        double imponibile = arrotonda2(g.imponibile - g.imponibile / 100.0 * sconto);
-        if (g.codice == codiceSpese) imponibile = arrotonda2(imponibile + speseBancarie + speseTrasporto + speseImballo);
-        totaleImponibile += imponibile;
-        colonna(QStringLiteral("IMPONIBILE"), n, Valore::importo(imponibile));
-        colonna(QStringLiteral("CODIVA"), n, Valore::intero(g.codice));
-        if (g.conAliquota && g.aliquota > 0) {
-            const double imposta = arrotonda2(g.aliquota * (imponibile / 100.0));
-            totaleIva += imposta;
-            colonna(QStringLiteral("PERCIVA"), n, Valore::importo(g.aliquota));
-            colonna(QStringLiteral("IMPOSTA"), n, Valore::importo(imposta));
-            colonna(QStringLiteral("ESENZIONE"), n, Valore::nullo());
-        } else {
-            colonna(QStringLiteral("PERCIVA"), n, Valore::nullo());
-            colonna(QStringLiteral("IMPOSTA"), n, Valore::nullo());
-            const QString esenzione = QString(g.descrizioneRidotta).replace(QLatin1Char(','), QLatin1Char('.'));
-            colonna(QStringLiteral("ESENZIONE"), n, esenzione.isEmpty() ? Valore::nullo() : Valore::diTesto(esenzione));
-        }
+        const Centesimi altri = arrotondamento + articolo15A - articolo15B;
+        auto totale = [&](const char *nome, Centesimi valore) {
+            sql += QStringLiteral(",\n  %1=?").arg(QLatin1String(nome));
+            valori.push_back(Valore::importo(valore));
+        };
+        totale("TOTALEMERCE", totaleMerce);
+        totale("NETTOMERCE", totaleMerce.proporzione(netto, kScalaSconto));
+        totale("TOTALEIMPONIBILE", totaleImponibile);
+        totale("TOTALEIVA", totaleIva);
+        totale("TOTALEDOCUMENTO", totaleImponibile + totaleIva + altri);
+        totale("TOTNETTODAPAGARE", totaleImponibile + totaleIva + altri - ritAcc - enasarco);
+    } catch (const Errore &e) {
+        // Amounts of data beyond any sense (a discount of thousands of
+        // percent on a huge amount) overflow the arithmetic.
+        return fallita(kMessaggio + QStringLiteral("\r\n") + e.testo());
     }
-    const double altri = arrotondamento + articolo15A - articolo15B;
-    auto totale = [&](const char *nome, double valore) {
-        sql += QStringLiteral(",\n  %1=?").arg(QLatin1String(nome));
-        valori.push_back(Valore::importo(valore));
-    };
-    totale("TOTALEMERCE", totaleMerce);
-    totale("NETTOMERCE", totaleMerce - totaleMerce / 100.0 * sconto);
-    totale("TOTALEIMPONIBILE", totaleImponibile);
-    totale("TOTALEIVA", totaleIva);
-    totale("TOTALEDOCUMENTO", totaleImponibile + totaleIva + altri);
-    totale("TOTNETTODAPAGARE", totaleImponibile + totaleIva + altri - ritAcc - enasarco);
     sql += QStringLiteral("\nWHERE\n  ID=?");
     valori.push_back(Valore::intero(idFattura));
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Centesimi.h"
+
 #include <QString>
 #include <memory>
 #include <optional>
@@ -28,7 +30,7 @@ public:
     // Installments of the terms times the charge per installment (a missing
     // value counts 0); 0 when the terms do not exist. Database errors
     // propagate as db::DbError.
-    double CalcolaSpeseBancarie(int codicePagamento);
+    Centesimi CalcolaSpeseBancarie(int codicePagamento);
 
     // Recomputes and stores taxable amounts, VAT and totals of the invoice
     // of FATTURE with that ID from its lines. True on success. On failure

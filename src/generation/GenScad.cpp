@@ -23,11 +23,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
-QString importo(double valore) { return formati::importo(std::llround(valore * 100.0)); }
 
 } // namespace
 
@@ -94,8 +91,8 @@ QVariant TModelloAnteprimaGenScad::data(const QModelIndex &indice, int ruolo) co
     case DescrizionePagamento: return r.DescrizionePagamento;
     case TipoDocumento: return r.TipoDocumento;
     case DecorrenzaPagamento: return formati::data(r.DecorrenzaPagamento);
-    case TotaleDaPagare: return importo(r.TotaleDaPagare);
-    case TotaleIva: return importo(r.TotaleIva);
+    case TotaleDaPagare: return formati::importo(r.TotaleDaPagare);
+    case TotaleIva: return formati::importo(r.TotaleIva);
     case CodiceBanca: return r.CodiceBanca;
     case Banca: return r.Banca;
     case CodiceBancaABI: return r.CodiceBancaABI;
@@ -105,7 +102,7 @@ QVariant TModelloAnteprimaGenScad::data(const QModelIndex &indice, int ruolo) co
     case CodiceNsBanca: return r.CodiceNsBanca;
     case NContoCorrente: return r.NContoCorrente;
     case PrevisteSpeseBancarie: return r.PrevisteSpeseBancarie == 1 ? QStringLiteral("SI") : QStringLiteral("NO");
-    case SpeseBancarie: return importo(r.SpeseBancarie);
+    case SpeseBancarie: return formati::importo(r.SpeseBancarie);
     case Avvisi: return r.Avvisi;
     case Errori: return r.Errori;
     case Status: return r.Status;

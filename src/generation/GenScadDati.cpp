@@ -46,8 +46,6 @@ QString L(const char *testo) { return QString::fromLatin1(testo); }
 // A start date on or before this day counts as none.
 const QDate kNessunaDecorrenza(1900, 1, 1);
 
-db::Centesimi centesimi(double valore) { return db::Centesimi{std::llround(valore * 100.0)}; }
-
 // The text of an optional column: NULL when empty.
 void testoONull(db::Statement &q, int i, const QString &valore) {
     if (valore.isEmpty()) q.setNull(i);
@@ -252,8 +250,8 @@ void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, Avanzamento &
             }
         }
 
-        r.TotaleDaPagare = q.reale(cRitAcc) > 0 ? q.reale(cNetto) : q.reale(cTotale);
-        r.TotaleIva = q.reale(cIva);
+        r.TotaleDaPagare = q.centesimi(cRitAcc) > Centesimi() ? q.centesimi(cNetto) : q.centesimi(cTotale);
+        r.TotaleIva = q.centesimi(cIva);
 
         r.CodiceBanca = q.intero(cBanca);
         r.Banca = q.testo(cDescrBanca);
@@ -268,7 +266,7 @@ void TAnalisiFatture::CaricaAnteprima(const FiltroGenScad &filtro, Avanzamento &
         if (clienti) {
             if (codiceAlternativo_) r.CodicePersonaAlternativo = q.testo(cAlternativo);
             r.PrevisteSpeseBancarie = q.intero(cSpeseIncasso);
-            r.SpeseBancarie = q.reale(cSpese);
+            r.SpeseBancarie = q.centesimi(cSpese);
             r.CodiceNsBanca = q.intero(cNsBanca);
         }
 
@@ -418,13 +416,13 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
         }
 
         // 1. The bank charges of the payment terms, and the totals again.
-        if (clienti && assegnaSpeseBancarie && r.PrevisteSpeseBancarie == 1 && r.SpeseBancarie == 0) {
-            double importo = 0;
+        if (clienti && assegnaSpeseBancarie && r.PrevisteSpeseBancarie == 1 && r.SpeseBancarie.zero()) {
+            Centesimi importo;
             try {
                 importo = documenti.CalcolaSpeseBancarie(r.CodicePagamento);
                 // Terms without charges leave the invoice as it is.
-                if (importo != 0) {
-                    spese.set(0, centesimi(importo)).set(1, r.ID).execute();
+                if (!importo.zero()) {
+                    spese.set(0, importo).set(1, r.ID).execute();
                     if (spese.rowsAffected() != 1)
                         throw db::DbError(QStringLiteral("Il documento non è più presente in archivio"));
                 }
@@ -433,14 +431,15 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
                                 documento + QStringLiteral(":\r\n") + e.messaggio());
                 return false;
             }
-            if (importo != 0) {
+            if (!importo.zero()) {
                 bool ricalcolati = documenti.CalcolaImportiTotaliFattura(r.ID, false);
                 if (ricalcolati) {
                     try {
                         totali.set(0, r.ID).execute();
                         if (totali.fetch()) {
-                            r.TotaleDaPagare = totali.reale(0) > 0 ? totali.reale(1) : totali.reale(2);
-                            r.TotaleIva = totali.reale(3);
+                            r.TotaleDaPagare =
+                                totali.centesimi(0) > Centesimi() ? totali.centesimi(1) : totali.centesimi(2);
+                            r.TotaleIva = totali.centesimi(3);
                             r.SpeseBancarie = importo;
                         } else {
                             ricalcolati = false;
@@ -486,8 +485,8 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
                 inserimento.set(p++, s.DataScadenza);
                 inserimento.set(p++, r.CodicePagamento);
                 inserimento.set(p++, r.CodicePagamento); // the payment type's sub-select
-                inserimento.set(p++, centesimi(s.Importo));
-                inserimento.set(p++, centesimi(r.TotaleDaPagare));
+                inserimento.set(p++, s.Importo);
+                inserimento.set(p++, r.TotaleDaPagare);
                 interoONull(inserimento, p++, r.CodiceBanca);
                 testoONull(inserimento, p++, r.Banca);
                 testoONull(inserimento, p++, r.CodiceBancaABI);

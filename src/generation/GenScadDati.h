@@ -7,6 +7,7 @@
 // go through these classes.
 
 #include "Avanzamento.h"
+#include "Centesimi.h"
 
 #include <QDate>
 #include <QString>
@@ -48,14 +49,14 @@ struct RigaGenScad {
     QString DescrizionePagamento;
     QString TipoDocumento; // "FATTURA" or "NOTA CRED."
     QDate DecorrenzaPagamento;
-    double TotaleDaPagare = 0;
-    double TotaleIva = 0;
+    Centesimi TotaleDaPagare;
+    Centesimi TotaleIva;
     int CodiceBanca = 0;
     QString Banca, CodiceBancaABI, CodiceSportelloCAB, CIN, CodiceIBAN;
     int CodiceNsBanca = 0;
     QString NContoCorrente;
     int PrevisteSpeseBancarie = 0; // 1 when the customer foresees bank charges
-    double SpeseBancarie = 0;      // charges already on the invoice
+    Centesimi SpeseBancarie;       // charges already on the invoice
     QString Avvisi, Errori;        // comma-separated, at most 64 characters each
     int Status = kGenScadPronto;
     int ID = 0;

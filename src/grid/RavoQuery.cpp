@@ -110,7 +110,7 @@ QString TRavoQuery::Testo(int riga, int campo) const {
     case griglia::GenereCampo::DataOra:
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     case griglia::GenereCampo::Numero:
-        if (c.scala == -2) return formati::importo(std::llround(v.toDouble() * 100.0));
+        if (c.scala == -2) return formati::importo(Centesimi(std::llround(v.toDouble() * 100.0)));
         if (c.scala < 0) return formati::numero(v.toDouble(), -c.scala);
         if (v.typeId() == QMetaType::Double) return formati::numero(v.toDouble());
         return QString::number(v.toLongLong());

@@ -36,7 +36,7 @@ std::optional<qint64> leggiInteroTra(const QString &testo, qint64 minimo, qint64
 }
 
 // One value of the UPDATE: NULL, text, integer, date or amount in cents.
-using Valore = std::variant<std::monostate, QString, qint64, QDate, db::Centesimi>;
+using Valore = std::variant<std::monostate, QString, qint64, QDate, Centesimi>;
 
 struct Colonna {
     QString nome;
@@ -68,7 +68,7 @@ Valore data(const QString &t) {
 }
 
 Valore importo(const QString &t) {
-    if (const auto c = formati::leggiImporto(t)) return db::Centesimi{*c};
+    if (const auto c = formati::leggiImporto(t)) return *c;
     return std::monostate{};
 }
 
@@ -216,12 +216,19 @@ std::optional<TControlloScadEdit2> TScadEdit2Dati::Controlla(const TCampiScadEdi
     // The column is a small integer: a larger number is no valid count.
     if (presente(c.TotaleRate) && !LeggiInteroCorto(c.TotaleRate))
         return rifiuto(QStringLiteral("Attenzione: impostare un numero intero valido per Tot.rate"), C::TotaleRate);
-    if (presente(c.ImportoRata) && !formati::leggiImporto(c.ImportoRata))
-        return rifiuto(QStringLiteral("Attenzione: impostare un numero decimale valido per Importo rata"),
-                       C::ImportoRata);
-    if (presente(c.ImportoDocumento) && !formati::leggiImporto(c.ImportoDocumento))
-        return rifiuto(QStringLiteral("Attenzione: impostare un numero decimale valido per Importo doc."),
-                       C::ImportoDocumento);
+    // An amount must be a number, and one the column can store.
+    const auto importoErrato = [](const QString &testo, const QString &campo) -> std::optional<QString> {
+        if (!presente(testo)) return std::nullopt;
+        const auto letto = formati::leggiImporto(testo);
+        if (!letto) return QStringLiteral("Attenzione: impostare un numero decimale valido per ") + campo;
+        if (!letto->entroArchivio())
+            return QStringLiteral("Attenzione: ") + campo + QStringLiteral(" fuori dai limiti gestiti (") +
+                   formati::limitiImporti() + QLatin1Char(')');
+        return std::nullopt;
+    };
+    if (const auto m = importoErrato(c.ImportoRata, QStringLiteral("Importo rata"))) return rifiuto(*m, C::ImportoRata);
+    if (const auto m = importoErrato(c.ImportoDocumento, QStringLiteral("Importo doc.")))
+        return rifiuto(*m, C::ImportoDocumento);
     if (presente(c.CodiceBanca)) {
         const auto banca = LeggiIntero(c.CodiceBanca);
         if (!banca) return rifiuto(QStringLiteral("Attenzione: impostare un codice valido per Banca"), C::CodiceBanca);

@@ -37,7 +37,7 @@ const DescrizioneTipo &Descrizione(int tipo);
 inline const DescrizioneTipo &Descrizione(TipoScadenza tipo) { return Descrizione(static_cast<int>(tipo)); }
 
 // One row of an installment table: column name -> value, NULL as an
-// invalid QVariant. Dates are QDate, amounts are db::Centesimi or numbers,
+// invalid QVariant. Dates are QDate, amounts are Centesimi or numbers,
 // flags and codes integers.
 using RigaScadenza = QHash<QString, QVariant>;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Centesimi.h"
+
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -40,7 +42,7 @@ struct TPagamento {
     qint16 Decorrenza = -1; // 0 document date, 1 end of month, 2 given day
     qint16 GiornoDecorrenza = 0;
     bool RichiedeNContoCorrente = false;
-    double ValoreMinimoRata = 0;
+    Centesimi ValoreMinimoRata;
     int NumeroRate = 0;
     int MeseEscluso1 = 0, MeseEscluso2 = 0, MeseEscluso3 = 0;
     int TipoEsclusione1 = 0, TipoEsclusione2 = 0, TipoEsclusione3 = 0;
@@ -55,7 +57,7 @@ struct TPagamento {
 struct TScadenza {
     qint16 NRata = 0;
     QDate DataScadenza;
-    double Importo = 0;
+    Centesimi Importo;
     int CodiceInterno = 0;
     int CodiceNsBanca = 0;
     bool EmessaRichPagamento = false;

@@ -45,10 +45,14 @@ public:
     // ---- Due-date calculator (errors are thrown as Errore, the array left empty) ----
     // The start date, or a null date when the terms are missing or their kind unknown.
     QDate CalcolaDecorrenzaPagamento(int codicePagamento, const QDate &dataDocumento);
-    void CalcolaScadenze(int codicePagamento, int codiceNsBanca, double totale, double iva, const QDate &decorrenza,
-                         ArrayOfScadenze &scadenze);
-    void CalcolaScadenzeLight(int codicePagamento, ArrayOfScadenze &scadenze, const QDate &dataDocumento, double totale,
-                              double iva);
+    // The terms are read (own read transaction) and handed to the calculator
+    // of CalcoloScadenze.h; unknown terms: "Pagamento <codice> non riconosciuto".
+    void CalcolaScadenze(int codicePagamento, int codiceNsBanca, Centesimi totale, Centesimi iva,
+                         const QDate &decorrenza, ArrayOfScadenze &scadenze);
+    // From the document date, with no bank; unknown terms or an unknown start
+    // kind give no installments and no error.
+    void CalcolaScadenzeLight(int codicePagamento, ArrayOfScadenze &scadenze, const QDate &dataDocumento,
+                              Centesimi totale, Centesimi iva);
 
     // ---- Record locks: (key, lock wanted) -> taken or released ----
     bool CheckLockScadCli(const QString &chiave, bool blocca);

@@ -120,7 +120,7 @@ bool TDataModuleQuiralF::DecodificaPagamento(int codice, TPagamento &r) {
         r.Decorrenza = intero16(q, "DECORRENZA");
         r.GiornoDecorrenza = intero16(q, "GIORNODECORRENZA");
         r.RichiedeNContoCorrente = flag(q, "RICHIEDENCONTOCORRENTE");
-        r.ValoreMinimoRata = q.reale(QStringLiteral("VALOREMINIMORATA"));
+        r.ValoreMinimoRata = q.centesimi(QStringLiteral("VALOREMINIMORATA"));
         r.NumeroRate = intero(q, "NUMERORATE");
         r.MeseEscluso1 = intero(q, "MESEESCLUSO1");
         r.MeseEscluso2 = intero(q, "MESEESCLUSO2");

@@ -79,7 +79,7 @@ void caricaDocumento(db::Connection &connessione, Tabella tabella, const QString
         TScadenza s;
         s.NRata = static_cast<qint16>(q.intero(0));
         s.DataScadenza = q.data(1);
-        s.Importo = q.reale(2);
+        s.Importo = q.centesimi(2);
         s.CodiceInterno = q.intero(3);
         s.CodiceNsBanca = q.intero(4);
         s.EmessaRichPagamento = q.intero(5) == 1;

@@ -70,7 +70,7 @@ QString testo(const scadenze::RigaScadenza &r, const QString &colonna) {
 QString importo(const scadenze::RigaScadenza &r, const QString &colonna) {
     const QVariant v = r.value(colonna);
     if (vuoto(v)) return {};
-    return formati::importo(std::llround(v.toDouble() * 100.0));
+    return formati::importo(Centesimi(std::llround(v.toDouble() * 100.0)));
 }
 
 int intero(const scadenze::RigaScadenza &r, const QString &colonna) { return r.value(colonna).toInt(); }

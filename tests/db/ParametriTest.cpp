@@ -106,7 +106,7 @@ TEST_F(ParametriTest, ParametriNonImpostatiONulliSonoNull) {
 
     st.set(QStringLiteral("K"), 2)
         .set(QStringLiteral("D"), QStringLiteral("x"))
-        .set(QStringLiteral("I"), db::Centesimi{1})
+        .set(QStringLiteral("I"), Centesimi{1})
         .set(QStringLiteral("S"), QDate(2024, 1, 1))
         .set(QStringLiteral("N"), QStringLiteral("y"));
     st.clearParametri();
@@ -114,7 +114,7 @@ TEST_F(ParametriTest, ParametriNonImpostatiONulliSonoNull) {
 
     st.set(QStringLiteral("K"), 3)
         .set(QStringLiteral("D"), QStringLiteral("x"))
-        .set(QStringLiteral("I"), db::Centesimi{1})
+        .set(QStringLiteral("I"), Centesimi{1})
         .set(QStringLiteral("S"), QDate(2024, 1, 1))
         .set(QStringLiteral("N"), QStringLiteral("y"));
     st.setNull(QStringLiteral("D")).setNull(QStringLiteral("I")).setNull(QStringLiteral("S")).setNull(QStringLiteral("N"));

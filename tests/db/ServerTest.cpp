@@ -143,7 +143,7 @@ TEST_F(ServerTest, DatabaseDelServerComeQuelliLocali) {
     db::Statement scrivi(*c, tr,
                          QStringLiteral("UPDATE OR INSERT INTO SCADCLI (CODICEINTERNO, NUMERODOCUMENTO, IMPORTORATA) "
                                         "VALUES (910004, ?, ?) MATCHING (CODICEINTERNO)"));
-    scrivi.set(0, QStringLiteral("O´Brien à")).set(1, db::Centesimi{-123456789012345}).execute();
+    scrivi.set(0, QStringLiteral("O´Brien à")).set(1, Centesimi{-123456789012345}).execute();
     db::Statement leggi(*c, tr,
                         QStringLiteral("SELECT NUMERODOCUMENTO, CAST(NUMERODOCUMENTO AS VARCHAR(21) CHARACTER SET OCTETS), "
                                        "IMPORTORATA FROM SCADCLI WHERE CODICEINTERNO = 910004"));
@@ -151,7 +151,7 @@ TEST_F(ServerTest, DatabaseDelServerComeQuelliLocali) {
     ASSERT_TRUE(leggi.fetch());
     EXPECT_EQ(leggi.testo(0), QStringLiteral("O´Brien à"));
     EXPECT_EQ(leggi.testo(1).toLatin1(), QByteArray("O\xb4" "Brien \xe0"));
-    EXPECT_EQ(leggi.centesimi(2), db::Centesimi{-123456789012345});
+    EXPECT_EQ(leggi.centesimi(2), Centesimi{-123456789012345});
     tr.commit();
 }
 

@@ -102,7 +102,7 @@ TEST_F(StatementTest, ColonneDelRisultato) {
     EXPECT_EQ(st.lunghezzaColonna(2), 21); // characters, not UTF8 bytes
     st.execute();
     ASSERT_TRUE(st.fetch());
-    EXPECT_EQ(st.centesimi(QStringLiteral("Importo")), db::Centesimi{1000});
+    EXPECT_EQ(st.centesimi(QStringLiteral("Importo")), Centesimi{1000});
     EXPECT_EQ(st.intero(3), 5);
     const auto errore = erroreDi([&] { (void)st.testo(QStringLiteral("NONESISTE")); });
     ASSERT_TRUE(errore.has_value());

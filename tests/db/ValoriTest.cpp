@@ -28,7 +28,7 @@ protected:
                              {chiave})
             .toString();
     }
-    db::Centesimi importoLetto(int chiave) {
+    Centesimi importoLetto(int chiave) {
         db::Transaction tr(ditta());
         db::Statement st(ditta(), tr, QStringLiteral("SELECT IMPORTORATA FROM SCADCLI WHERE CODICEINTERNO = ?"));
         st.set(0, chiave).execute();
@@ -60,9 +60,9 @@ TEST_F(ValoriTest, CentesimiEsattiAndataERitorno) {
     int chiave = 0;
     for (const Caso &caso : casi) {
         SCOPED_TRACE(caso.server.toStdString());
-        scriviImporto(++chiave, db::Centesimi{caso.centesimi});
+        scriviImporto(++chiave, Centesimi{caso.centesimi});
         EXPECT_EQ(importoDelServer(chiave), caso.server);
-        EXPECT_EQ(importoLetto(chiave).valore, caso.centesimi);
+        EXPECT_EQ(importoLetto(chiave).valore(), caso.centesimi);
         db::Transaction tr(ditta());
         db::Statement st(ditta(), tr, QStringLiteral("SELECT IMPORTORATA FROM SCADCLI WHERE CODICEINTERNO = ?"));
         st.set(0, chiave).execute();
@@ -87,19 +87,19 @@ TEST_F(ValoriTest, DoubleArrotondatoAlCentesimo) {
     for (const Caso &caso : casi) {
         SCOPED_TRACE(caso.valore);
         scriviImporto(++chiave, caso.valore);
-        EXPECT_EQ(importoLetto(chiave).valore, caso.centesimi);
+        EXPECT_EQ(importoLetto(chiave).valore(), caso.centesimi);
     }
 }
 
 // Sums of amounts stay exact: ten times 0.10 is exactly 1.00.
 TEST_F(ValoriTest, SommaDiImportiEsatta) {
-    for (int i = 1; i <= 10; ++i) scriviImporto(i, db::Centesimi{10});
-    scriviImporto(11, db::Centesimi{-1});
+    for (int i = 1; i <= 10; ++i) scriviImporto(i, Centesimi{10});
+    scriviImporto(11, Centesimi{-1});
     db::Transaction tr(ditta());
     db::Statement st(ditta(), tr, QStringLiteral("SELECT SUM(IMPORTORATA) AS TOTALE FROM SCADCLI"));
     st.execute();
     ASSERT_TRUE(st.fetch());
-    EXPECT_EQ(st.centesimi(QStringLiteral("TOTALE")), db::Centesimi{99});
+    EXPECT_EQ(st.centesimi(QStringLiteral("TOTALE")), Centesimi{99});
     EXPECT_EQ(st.testo(QStringLiteral("TOTALE")), QStringLiteral("0.99"));
 }
 
@@ -125,14 +125,14 @@ TEST_F(ValoriTest, ScalaDiversaArrotondataAlCentesimo) {
         db::Statement st(ditta(), tr, QStringLiteral("SELECT ALIQUOTA FROM CODIVA WHERE CODICE = ?"));
         st.set(0, chiave).execute();
         ASSERT_TRUE(st.fetch());
-        EXPECT_EQ(st.centesimi(0).valore, caso.centesimi);
+        EXPECT_EQ(st.centesimi(0).valore(), caso.centesimi);
         EXPECT_EQ(st.intero64(0), caso.intero);
         EXPECT_EQ(st.testo(0), caso.aliquota);
     }
 
     db::Transaction tr(ditta());
     db::Statement ins(ditta(), tr, QStringLiteral("INSERT INTO CODIVA (CODICE, ALIQUOTA) VALUES (100, ?)"));
-    ins.set(0, db::Centesimi{2150}).execute();
+    ins.set(0, Centesimi{2150}).execute();
     tr.commit();
     EXPECT_EQ(valoreSingolo(ditta(), QStringLiteral("SELECT CAST(ALIQUOTA AS VARCHAR(20)) FROM CODIVA WHERE CODICE = 100")),
               QVariant(QStringLiteral("21.5000")));
@@ -244,7 +244,7 @@ TEST_F(ValoriTest, LettureNullAware) {
         EXPECT_EQ(st.intero64(c), 0);
         EXPECT_EQ(st.intero(c), 0);
         EXPECT_EQ(st.reale(c), 0.0);
-        EXPECT_EQ(st.centesimi(c), db::Centesimi{});
+        EXPECT_EQ(st.centesimi(c), Centesimi{});
         EXPECT_FALSE(st.data(c).isValid());
         EXPECT_FALSE(st.dataOra(c).isValid());
         EXPECT_TRUE(st.valore(c).isNull());

@@ -351,9 +351,9 @@ void controllaTotali(db::Connection &c, const TipoDocumenti &t) {
                             .arg(QLatin1String(t.chiave), QLatin1String(t.righe)));
         q.execute();
         while (q.fetch()) {
-            const qint64 importo = q.centesimi(2).valore;
+            const qint64 importo = q.centesimi(2).valore();
             perDocumento[q.intero(0)][q.intero(1)] += importo;
-            EXPECT_EQ(importo, q.intero64(3) * q.centesimi(4).valore) << t.righe << " del documento " << q.intero(0);
+            EXPECT_EQ(importo, q.intero64(3) * q.centesimi(4).valore()) << t.righe << " del documento " << q.intero(0);
             EXPECT_GT(importo, 0) << t.righe << " del documento " << q.intero(0);
         }
     }
@@ -378,13 +378,13 @@ void controllaTotali(db::Connection &c, const TipoDocumenti &t) {
             iva += (somma * aliquote.at(codice) + 50) / 100;
             gruppi.emplace_back(somma, codice);
         }
-        EXPECT_EQ(q.centesimi(1).valore, imponibile) << chi;
-        EXPECT_EQ(q.centesimi(2).valore, iva) << chi;
-        EXPECT_EQ(q.centesimi(3).valore, imponibile + iva) << chi;
+        EXPECT_EQ(q.centesimi(1).valore(), imponibile) << chi;
+        EXPECT_EQ(q.centesimi(2).valore(), iva) << chi;
+        EXPECT_EQ(q.centesimi(3).valore(), imponibile + iva) << chi;
         if (!t.dettaglioIva) continue;
-        EXPECT_EQ(q.centesimi(4).valore, imponibile) << chi;
-        EXPECT_EQ(q.centesimi(5).valore, imponibile) << chi;
-        EXPECT_EQ(q.centesimi(6).valore, imponibile + iva - q.centesimi(7).valore) << chi;
+        EXPECT_EQ(q.centesimi(4).valore(), imponibile) << chi;
+        EXPECT_EQ(q.centesimi(5).valore(), imponibile) << chi;
+        EXPECT_EQ(q.centesimi(6).valore(), imponibile + iva - q.centesimi(7).valore()) << chi;
         ASSERT_LE(gruppi.size(), 5u) << chi;
         qint64 precedente = -1;
         for (size_t n = 0; n < 5; ++n) {
@@ -396,7 +396,7 @@ void controllaTotali(db::Connection &c, const TipoDocumenti &t) {
             const int codice = q.intero(base + 1);
             ASSERT_TRUE(perDocumento[id].count(codice)) << chi << " codice IVA " << codice << " senza righe";
             const qint64 imponibileGruppo = perDocumento[id][codice];
-            EXPECT_EQ(q.centesimi(base).valore, imponibileGruppo) << chi;
+            EXPECT_EQ(q.centesimi(base).valore(), imponibileGruppo) << chi;
             if (precedente >= 0) {
                 EXPECT_LE(imponibileGruppo, precedente) << chi << ": gruppi IVA non in ordine";
             }
@@ -404,7 +404,7 @@ void controllaTotali(db::Connection &c, const TipoDocumenti &t) {
             const int aliquota = aliquote.at(codice);
             if (aliquota > 0) {
                 EXPECT_EQ(q.intero(base + 2), aliquota) << chi;
-                EXPECT_EQ(q.centesimi(base + 3).valore, (imponibileGruppo * aliquota + 50) / 100) << chi;
+                EXPECT_EQ(q.centesimi(base + 3).valore(), (imponibileGruppo * aliquota + 50) / 100) << chi;
                 EXPECT_TRUE(q.isNull(base + 4)) << chi;
             } else {
                 EXPECT_TRUE(q.isNull(base + 2) && q.isNull(base + 3)) << chi;

@@ -234,7 +234,7 @@ TEST_F(Analisi, CollectionChargesOfTheCustomerDecideTheForeseenCharges) {
     for (const auto &c : casi) {
         const RigaGenScad &r = e.riga(QLatin1String(c.cliente));
         EXPECT_EQ(r.PrevisteSpeseBancarie, c.previste) << c.cliente;
-        EXPECT_DOUBLE_EQ(r.SpeseBancarie, 1.50);
+        EXPECT_EQ(r.SpeseBancarie, Centesimi(150));
     }
     EXPECT_EQ(e.riga(QStringLiteral("C1")).CodiceNsBanca, 5);
     EXPECT_EQ(e.riga(QStringLiteral("C3")).CodiceNsBanca, 0);
@@ -345,8 +345,8 @@ TEST_F(Analisi, RowCarriesThePaymentDataOfTheInvoice) {
     EXPECT_EQ(r.CodicePagamento, 3);
     EXPECT_EQ(r.DescrizionePagamento, QStringLiteral("Bonifico 30 gg"));
     EXPECT_EQ(r.TipoDocumento, QStringLiteral("NOTA CRED."));
-    EXPECT_DOUBLE_EQ(r.TotaleDaPagare, 1180.00) << "with a withholding the net total is paid";
-    EXPECT_DOUBLE_EQ(r.TotaleIva, 220.00);
+    EXPECT_EQ(r.TotaleDaPagare, Centesimi(118000)) << "with a withholding the net total is paid";
+    EXPECT_EQ(r.TotaleIva, Centesimi(22000));
     EXPECT_EQ(r.NContoCorrente, QStringLiteral("000012345"));
     EXPECT_EQ(r.CodiceBanca, 7);
     EXPECT_EQ(r.Banca, QStringLiteral("Banca di Forlì"));
@@ -358,7 +358,7 @@ TEST_F(Analisi, RowCarriesThePaymentDataOfTheInvoice) {
 
     const RigaGenScad &w = e.riga(QStringLiteral("F2"));
     EXPECT_EQ(w.TipoDocumento, QStringLiteral("FATTURA"));
-    EXPECT_DOUBLE_EQ(w.TotaleDaPagare, 1220.00);
+    EXPECT_EQ(w.TotaleDaPagare, Centesimi(122000));
     EXPECT_TRUE(w.NContoCorrente.isEmpty()) << "taken only when the terms require it";
     EXPECT_EQ(w.Status, kGenScadConAvvisi);
     EXPECT_EQ(w.Avvisi, QStringLiteral("Coordinate bancarie incomplete"));

@@ -35,14 +35,14 @@ TEST_F(Totali, BankChargesAreInstallmentsTimesChargePerInstallment) {
     archivio.esegui(QStringLiteral("INSERT INTO PAGAMENT (CODICE, SPESEBANCARIE) VALUES (21, 3.00)"));
     Sessione s(archivio.cartella());
     TDataModuleDocF doc(*s.sessione, s.messaggi);
-    const std::pair<int, double> casi[] = {
-        {1, 7.50}, // 3 installments, 2.50 each
-        {2, 0},    // no charges
-        {20, 0},   // installments but no charge
-        {21, 0},   // a charge but no number of installments
-        {99, 0},   // terms that do not exist
+    const std::pair<int, qint64> casi[] = {
+        {1, 750}, // 3 installments, 2.50 each
+        {2, 0},   // no charges
+        {20, 0},  // installments but no charge
+        {21, 0},  // a charge but no number of installments
+        {99, 0},  // terms that do not exist
     };
-    for (const auto &[codice, attese] : casi) EXPECT_DOUBLE_EQ(doc.CalcolaSpeseBancarie(codice), attese) << codice;
+    for (const auto &[codice, attese] : casi) EXPECT_EQ(doc.CalcolaSpeseBancarie(codice), Centesimi(attese)) << codice;
 }
 
 // Lines at 22% (1000.00) and 10% (500.00), discounts 10% and 5%, charges

@@ -142,6 +142,15 @@ TEST_F(ScadEdit2Dati, EachCheckRefusesWithItsMessageAndField) {
          QStringLiteral("Attenzione: impostare un numero decimale valido per Importo rata"), C::ImportoRata},
         {0, [](auto &c) { c.ImportoDocumento = QStringLiteral("mille"); },
          QStringLiteral("Attenzione: impostare un numero decimale valido per Importo doc."), C::ImportoDocumento},
+        // Amounts the column cannot store, one cent beyond its limits and more.
+        {0, [](auto &c) { c.ImportoRata = QStringLiteral("10.000.000.000.000"); },
+         QStringLiteral("Attenzione: Importo rata fuori dai limiti gestiti "
+                        "(da -9.999.999.999.999,99 a 9.999.999.999.999,99)"),
+         C::ImportoRata},
+        {0, [](auto &c) { c.ImportoDocumento = QStringLiteral("-99999999999999,99"); },
+         QStringLiteral("Attenzione: Importo doc. fuori dai limiti gestiti "
+                        "(da -9.999.999.999.999,99 a 9.999.999.999.999,99)"),
+         C::ImportoDocumento},
         {0, [](auto &c) { c.CodiceBanca = QStringLiteral("7a"); },
          QStringLiteral("Attenzione: impostare un codice valido per Banca"), C::CodiceBanca},
         {0, [](auto &c) { c.CodiceBanca = QStringLiteral("99999999999"); },

@@ -277,7 +277,7 @@ TEST_F(Anagrafiche, PaymentTermsDecodeEveryColumn) {
     EXPECT_EQ(p.Decorrenza, 2);
     EXPECT_EQ(p.GiornoDecorrenza, 15);
     EXPECT_TRUE(p.RichiedeNContoCorrente);
-    EXPECT_DOUBLE_EQ(p.ValoreMinimoRata, 250.55);
+    EXPECT_EQ(p.ValoreMinimoRata, Centesimi(25055));
     EXPECT_EQ(p.NumeroRate, 3);
     EXPECT_EQ(p.MeseEscluso1, 8);
     EXPECT_EQ(p.TipoEsclusione1, 1);
@@ -301,14 +301,14 @@ TEST_F(Anagrafiche, PaymentTermsWithNullColumnsStartFromTheDocumentDate) {
     TPagamento p;
     p.Descrizione = p.CondizioniPagamento = p.ModalitaPagamento = QStringLiteral("x");
     p.NumeroRate = p.MeseEscluso3 = p.GiornoPosticipo2 = p.IntervalloMesiTraRate = 4;
-    p.ValoreMinimoRata = 1;
+    p.ValoreMinimoRata = Centesimi(100);
     p.IvaSuPrimaRata = p.PrimaRataSoloIva = p.RichiedeNContoCorrente = true;
     ASSERT_TRUE(dm->DecodificaPagamento(5, p));
     EXPECT_EQ(p.Codice, 5);
     // A NULL start kind is the document date (0), not the reset value -1.
     EXPECT_EQ(p.Decorrenza, 0);
     EXPECT_EQ(p.NumeroRate, 0);
-    EXPECT_EQ(p.ValoreMinimoRata, 0.0);
+    EXPECT_EQ(p.ValoreMinimoRata, Centesimi());
     EXPECT_EQ(p.MeseEscluso3, 0);
     EXPECT_EQ(p.GiornoPosticipo2, 0);
     EXPECT_EQ(p.IntervalloMesiTraRate, 0);

@@ -1,28 +1,22 @@
-// Due-date calculator, rounding helper and the calcola-scadenze command.
-// The calculator reads its payment terms from a company database built by
-// the installation builder from the project's schema.
+// The due-date calculator and the rounding helper, as pure functions: every
+// case runs on payment terms built in memory, with no database.
 
 #include "Arrotonda.h"
-#include "CreaArchivio.h"
-#include "DMQuiralF.h"
+#include "CalcoloScadenze.h"
 #include "Errore.h"
 #include "Formati.h"
-#include "Messaggi.h"
-#include "Sql.h"
-#include "StampaQt.h"
-#include "TabX.h"
 
-
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QVariant>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
+#include <cstdlib>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
+
+void PrintTo(Centesimi c, std::ostream *os) { *os << formati::importo(c).toStdString(); }
 
 namespace {
 
@@ -73,9 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Casi, ArrotondaTest,
                                            CasoArrotonda{-0.001, 2, 0.0}, CasoArrotonda{-0.004999, 2, 0.0},
                                            CasoArrotonda{-0.005, 2, -0.01}));
 
-// ================================================================ calculator fixture
+// ================================================================ terms and helpers
 
-// The rule columns of one PAGAMENT row.
+// The rule fields of a set of payment terms, as a PAGAMENT row holds them.
 struct Termini {
     int decorrenza = 0, giorno = 0, rate = 1;
     double minimo = 0;
@@ -85,6 +79,36 @@ struct Termini {
     int mese3 = 0, tipo3 = 0, gg3 = 0;
     int ivaPrima = 0, soloIva = 0;
 };
+
+constexpr int kCodice = 1001;
+
+TPagamento pagamento(const Termini &t) {
+    TPagamento p;
+    p.Codice = kCodice;
+    p.Descrizione = QStringLiteral("Prova");
+    p.Decorrenza = static_cast<qint16>(t.decorrenza);
+    p.GiornoDecorrenza = static_cast<qint16>(t.giorno);
+    p.NumeroRate = t.rate;
+    p.ValoreMinimoRata = Centesimi(std::llround(t.minimo * 100));
+    p.DiffGGRata1DaDecorr = t.diff;
+    p.IntervalloMesiTraRate = t.intervallo;
+    p.MeseEscluso1 = t.mese1;
+    p.TipoEsclusione1 = t.tipo1;
+    p.GiornoPosticipo1 = t.gg1;
+    p.MeseEscluso2 = t.mese2;
+    p.TipoEsclusione2 = t.tipo2;
+    p.GiornoPosticipo2 = t.gg2;
+    p.MeseEscluso3 = t.mese3;
+    p.TipoEsclusione3 = t.tipo3;
+    p.GiornoPosticipo3 = t.gg3;
+    p.IvaSuPrimaRata = t.ivaPrima == 1;
+    p.PrimaRataSoloIva = t.soloIva == 1;
+    return p;
+}
+
+// The tables write amounts as euros; every one of them is a whole number
+// of cents.
+Centesimi euro(double valore) { return Centesimi(std::llround(valore * 100)); }
 
 QDate data(const char *testo) {
     const auto d = formati::leggiData(QString::fromLatin1(testo));
@@ -96,77 +120,9 @@ QDate data(const char *testo) {
 QStringList righe(const ArrayOfScadenze &scadenze) {
     QStringList r;
     for (const TScadenza &s : scadenze)
-        r << QStringLiteral("%1;%2;%3")
-                 .arg(s.NRata)
-                 .arg(formati::data(s.DataScadenza),
-                      formati::importo(static_cast<qint64>(std::llround(s.Importo * 100.0)), false));
+        r << QStringLiteral("%1;%2;%3").arg(s.NRata).arg(formati::data(s.DataScadenza), formati::importo(s.Importo, false));
     return r;
 }
-
-// Something in the array, to show that the calculator starts from empty.
-ArrayOfScadenze sporco() {
-    ArrayOfScadenze s(2);
-    s[0].NRata = 9;
-    s[1].Importo = 5;
-    return s;
-}
-
-// One installation, session and data module for the whole suite; every
-// test inserts its own payment terms under a fresh code.
-class Calcolo : public ::testing::Test {
-public:
-    static void SetUpTestSuite() {
-        ambiente = new Ambiente;
-        ASSERT_TRUE(ambiente->dir.isValid());
-        OpzioniCreaArchivio o;
-        o.cartella = ambiente->dir.path();
-        MessaggiRegistrati m;
-        ASSERT_FALSE(CreaArchivio(o, m).isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
-        ambiente->sessione = std::make_unique<TTabXForm>(ambiente->dir.path(), ambiente->messaggi);
-        ambiente->sessione->SetUserPerNum(1);
-        ASSERT_TRUE(ambiente->sessione->ApriArchivio()) << ambiente->messaggi.testi().join(QLatin1Char('\n')).toStdString();
-        ambiente->dm = std::make_unique<TDataModuleQuiralF>(*ambiente->sessione, ambiente->messaggi);
-    }
-    static void TearDownTestSuite() {
-        delete ambiente;
-        ambiente = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(ambiente && ambiente->dm); }
-
-    static TDataModuleQuiralF &dm() { return *ambiente->dm; }
-
-    // Stores the terms under a new code and returns it. A NULL start kind
-    // is asked for with decorrenzaNulla.
-    static int inserisci(const Termini &t, bool decorrenzaNulla = false) {
-        const int codice = ++ambiente->ultimoCodice;
-        test::esegui(
-            ambiente->sessione->IBDatabase1,
-            QStringLiteral(
-                "INSERT INTO PAGAMENT (CODICE, DESCRIZIONE, DECORRENZA, GIORNODECORRENZA, NUMERORATE, VALOREMINIMORATA, "
-                "DIFFGGRATA1DADECORR, INTERVALLOMESITRARATE, MESEESCLUSO1, TIPOESCLUSIONE1, GIORNOPOSTICIPO1, "
-                "MESEESCLUSO2, TIPOESCLUSIONE2, GIORNOPOSTICIPO2, MESEESCLUSO3, TIPOESCLUSIONE3, GIORNOPOSTICIPO3, "
-                "IVASUPRIMARATA, PRIMARATASOLOIVA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {codice, QStringLiteral("Prova %1").arg(codice), decorrenzaNulla ? QVariant() : QVariant(t.decorrenza),
-             t.giorno, t.rate, t.minimo, t.diff, t.intervallo, t.mese1, t.tipo1, t.gg1, t.mese2, t.tipo2, t.gg2, t.mese3,
-             t.tipo3, t.gg3, t.ivaPrima, t.soloIva});
-        return codice;
-    }
-
-private:
-    struct Ambiente {
-        QTemporaryDir dir;
-        MessaggiRegistrati messaggi;
-        std::unique_ptr<TTabXForm> sessione;
-        std::unique_ptr<TDataModuleQuiralF> dm;
-        int ultimoCodice = 1000;
-        ~Ambiente() {
-            dm.reset();
-            sessione.reset();
-        }
-    };
-    static Ambiente *ambiente;
-};
-Calcolo::Ambiente *Calcolo::ambiente = nullptr;
 
 // ================================================================ installments
 
@@ -178,44 +134,6 @@ struct CasoCalcolo {
     double totale, iva;
     QStringList attese;
 };
-
-void controllaCaso(const CasoCalcolo &c) {
-    const int codice = Calcolo::inserisci(c.termini);
-    const QDate decorrenza =
-        c.documento ? Calcolo::dm().CalcolaDecorrenzaPagamento(codice, data(c.documento)) : data(c.decorrenza);
-    ASSERT_TRUE(decorrenza.isValid());
-
-    ArrayOfScadenze s = sporco();
-    Calcolo::dm().CalcolaScadenze(codice, 4, c.totale, c.iva, decorrenza, s);
-    EXPECT_EQ(righe(s), c.attese);
-
-    // The amounts add up to the total; everything but number, date, amount
-    // and our bank stays empty.
-    long double somma = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        somma += s[i].Importo;
-        EXPECT_EQ(s[i].NRata, static_cast<qint16>(i + 1));
-        EXPECT_EQ(s[i].CodiceNsBanca, 4);
-        EXPECT_EQ(s[i].CodiceInterno, 0);
-        EXPECT_EQ(s[i].Pagato, 0);
-        EXPECT_FALSE(s[i].EmessaRichPagamento || s[i].Contabilizzato || s[i].Contabilizzato_Ins ||
-                     s[i].Contabilizzato_PagIns);
-        EXPECT_EQ(s[i].ID_Contabilizzato + s[i].ID_Contabilizzato_Ins + s[i].ID_Contabilizzato_PagIns +
-                      s[i].ID_Giro_Effetto_A_Banca,
-                  0);
-        EXPECT_TRUE(s[i].Note.isEmpty());
-    }
-    EXPECT_NEAR(static_cast<double>(somma), c.totale, 1e-9);
-
-    // From the document date, the light form gives the same installments
-    // with no bank.
-    if (c.documento) {
-        ArrayOfScadenze l = sporco();
-        Calcolo::dm().CalcolaScadenzeLight(codice, l, data(c.documento), c.totale, c.iva);
-        EXPECT_EQ(righe(l), c.attese);
-        for (const TScadenza &x : l) EXPECT_EQ(x.CodiceNsBanca, 0);
-    }
-}
 
 const CasoCalcolo kCasiCalcolo[] = {
     // ---- the worked examples
@@ -298,15 +216,40 @@ const CasoCalcolo kCasiCalcolo[] = {
      "15/07/2024", nullptr, 100, 0, {"1;15/08/2024;100,00"}},
     {"IntervalloZeroConEsclusione", {.rate = 2, .diff = 30, .intervallo = 0, .mese1 = 2, .tipo1 = 2, .gg1 = 20},
      "15/01/2024", nullptr, 100, 0, {"1;20/02/2024;50,00", "2;20/02/2024;50,00"}},
+    // A total that is exactly the minimum times the number keeps the number.
+    {"MinimoEsattoNonRiduce", {.rate = 3, .minimo = 0.20}, "01/03/2024", nullptr, 0.60, 0,
+     {"1;01/03/2024;0,20", "2;01/04/2024;0,20", "3;01/05/2024;0,20"}},
     {"AgostoEsclusoRiBa306090",
      {.decorrenza = 1, .rate = 3, .diff = 30, .mese1 = 8, .tipo1 = 1, .gg1 = 10}, "20/06/2024", nullptr, 1500, 0,
      {"1;31/07/2024;500,00", "2;10/09/2024;500,00", "3;30/09/2024;500,00"}},
 };
 
-TEST_F(Calcolo, InstallmentsOfEveryCase) {
+TEST(Calcolo, InstallmentsOfEveryCase) {
     for (const CasoCalcolo &c : kCasiCalcolo) {
         SCOPED_TRACE(c.nome);
-        controllaCaso(c);
+        const TPagamento p = pagamento(c.termini);
+        const QDate decorrenza = c.documento ? calcolo::Decorrenza(p, data(c.documento)) : data(c.decorrenza);
+        ASSERT_TRUE(decorrenza.isValid());
+        const ArrayOfScadenze s = calcolo::Scadenze(p, 4, euro(c.totale), euro(c.iva), decorrenza);
+        EXPECT_EQ(righe(s), c.attese);
+
+        // The amounts add up to the total; everything but number, date,
+        // amount and our bank stays empty.
+        Centesimi somma;
+        for (size_t i = 0; i < s.size(); ++i) {
+            somma += s[i].Importo;
+            EXPECT_EQ(s[i].NRata, static_cast<qint16>(i + 1));
+            EXPECT_EQ(s[i].CodiceNsBanca, 4);
+            EXPECT_EQ(s[i].CodiceInterno, 0);
+            EXPECT_EQ(s[i].Pagato, 0);
+            EXPECT_FALSE(s[i].EmessaRichPagamento || s[i].Contabilizzato || s[i].Contabilizzato_Ins ||
+                         s[i].Contabilizzato_PagIns);
+            EXPECT_EQ(s[i].ID_Contabilizzato + s[i].ID_Contabilizzato_Ins + s[i].ID_Contabilizzato_PagIns +
+                          s[i].ID_Giro_Effetto_A_Banca,
+                      0);
+            EXPECT_TRUE(s[i].Note.isEmpty());
+        }
+        EXPECT_EQ(somma, euro(c.totale));
     }
 }
 
@@ -315,55 +258,36 @@ TEST_F(Calcolo, InstallmentsOfEveryCase) {
 struct CasoDecorrenza {
     const char *nome;
     int decorrenza, giorno;
-    bool nulla; // DECORRENZA NULL
-    const char *documento;
-    const char *attesa; // null: no start date
+    const char *documento; // null: no document date
+    const char *attesa;    // null: no start date
 };
-
-void controllaDecorrenza(const CasoDecorrenza &c) {
-    const int codice = Calcolo::inserisci({.decorrenza = c.decorrenza, .giorno = c.giorno}, c.nulla);
-    const QDate d = Calcolo::dm().CalcolaDecorrenzaPagamento(codice, data(c.documento));
-    if (c.attesa) {
-        EXPECT_EQ(d, data(c.attesa));
-    } else {
-        EXPECT_FALSE(d.isValid()) << formati::data(d).toStdString();
-        ArrayOfScadenze s = sporco();
-        EXPECT_NO_THROW(Calcolo::dm().CalcolaScadenzeLight(codice, s, data(c.documento), 100, 0));
-        EXPECT_TRUE(s.empty());
-    }
-}
 
 const CasoDecorrenza kCasiDecorrenza[] = {
-    {"DataDocumento", 0, 0, false, "31/01/2024", "31/01/2024"},
-    {"NullaComeDataDocumento", 0, 0, true, "17/05/2024", "17/05/2024"},
-    {"FineMeseBisestile", 1, 0, false, "15/02/2024", "29/02/2024"},
-    {"FineMeseFebbraio", 1, 0, false, "01/02/2023", "28/02/2023"},
-    {"FineMeseDicembre", 1, 0, false, "31/12/2024", "31/12/2024"},
-    {"GiornoDelMese", 2, 10, false, "25/02/2024", "10/02/2024"},
-    {"GiornoVentinoveBisestile", 2, 29, false, "01/02/2024", "29/02/2024"},
-    {"GiornoZero", 2, 0, false, "15/04/2024", "30/04/2024"},
-    {"GiornoNegativo", 2, -1, false, "15/02/2023", "28/02/2023"},
-    {"TipoSconosciuto", 3, 0, false, "15/02/2023", nullptr},
-    {"TipoNegativo", -1, 0, false, "15/02/2023", nullptr},
+    {"DataDocumento", 0, 0, "31/01/2024", "31/01/2024"},
+    {"FineMeseBisestile", 1, 0, "15/02/2024", "29/02/2024"},
+    {"FineMeseFebbraio", 1, 0, "01/02/2023", "28/02/2023"},
+    {"FineMeseDicembre", 1, 0, "31/12/2024", "31/12/2024"},
+    {"GiornoDelMese", 2, 10, "25/02/2024", "10/02/2024"},
+    {"GiornoVentinoveBisestile", 2, 29, "01/02/2024", "29/02/2024"},
+    {"GiornoZero", 2, 0, "15/04/2024", "30/04/2024"},
+    {"GiornoNegativo", 2, -1, "15/02/2023", "28/02/2023"},
+    {"TipoSconosciuto", 3, 0, "15/02/2023", nullptr},
+    {"TipoNegativo", -1, 0, "15/02/2023", nullptr},
+    {"SenzaDataDocumento", 1, 0, nullptr, nullptr},
 };
 
-TEST_F(Calcolo, StartDateFromTheDocumentDate) {
+TEST(Calcolo, StartDateFromTheDocumentDate) {
     for (const CasoDecorrenza &c : kCasiDecorrenza) {
         SCOPED_TRACE(c.nome);
-        controllaDecorrenza(c);
+        const QDate d =
+            calcolo::Decorrenza(pagamento({.decorrenza = c.decorrenza, .giorno = c.giorno}),
+                                c.documento ? data(c.documento) : QDate());
+        if (c.attesa) {
+            EXPECT_EQ(d, data(c.attesa));
+        } else {
+            EXPECT_FALSE(d.isValid()) << formati::data(d).toStdString();
+        }
     }
-}
-
-TEST_F(Calcolo, StartDateOfUnknownTermsOrNoDocumentDateIsNone) {
-    EXPECT_FALSE(dm().CalcolaDecorrenzaPagamento(987654, data("15/01/2024")).isValid());
-    EXPECT_FALSE(dm().CalcolaDecorrenzaPagamento(0, data("15/01/2024")).isValid());
-    const int codice = inserisci({.decorrenza = 1});
-    EXPECT_FALSE(dm().CalcolaDecorrenzaPagamento(codice, QDate()).isValid());
-
-    // The light form raises nothing for unknown terms: it just finds none.
-    ArrayOfScadenze s = sporco();
-    EXPECT_NO_THROW(dm().CalcolaScadenzeLight(987654, s, data("15/01/2024"), 100, 22));
-    EXPECT_TRUE(s.empty());
 }
 
 // ================================================================ errors
@@ -371,43 +295,11 @@ TEST_F(Calcolo, StartDateOfUnknownTermsOrNoDocumentDateIsNone) {
 struct CasoErrore {
     const char *nome;
     Termini termini;
-    const char *documento; // start date from the terms, or
+    const char *documento;  // start date from the terms, or
     const char *decorrenza; // given (null with documento null: no start date)
     double totale;
     QString errore; // %1 is the code of the terms
 };
-
-// Every failure is an Errore with its text and leaves the array empty, in
-// both forms of the calculator.
-void controllaErrore(const CasoErrore &c) {
-    const int codice = Calcolo::inserisci(c.termini);
-    const QString atteso = c.errore.contains(QLatin1String("%1")) ? c.errore.arg(codice) : c.errore;
-    ArrayOfScadenze s = sporco();
-    bool calcolato = false; // false when the start date itself failed
-    try {
-        const QDate decorrenza = c.documento ? Calcolo::dm().CalcolaDecorrenzaPagamento(codice, data(c.documento))
-                                             : (c.decorrenza ? data(c.decorrenza) : QDate());
-        calcolato = true;
-        Calcolo::dm().CalcolaScadenze(codice, 1, c.totale, 0, decorrenza, s);
-        ADD_FAILURE() << "nessun errore, rate: " << righe(s).join(QLatin1Char(' ')).toStdString();
-    } catch (const Errore &e) {
-        EXPECT_EQ(e.testo(), atteso);
-    }
-    if (calcolato) {
-        EXPECT_TRUE(s.empty());
-    }
-
-    if (c.documento) {
-        ArrayOfScadenze l = sporco();
-        try {
-            Calcolo::dm().CalcolaScadenzeLight(codice, l, data(c.documento), c.totale, 0);
-            ADD_FAILURE() << "nessun errore dalla forma ridotta";
-        } catch (const Errore &e) {
-            EXPECT_EQ(e.testo(), atteso);
-        }
-        EXPECT_TRUE(l.empty());
-    }
-}
 
 const QString kFuoriIntervallo = QStringLiteral("Data non valida: fuori dall'intervallo 01/01/0001 - 31/12/9999");
 
@@ -444,233 +336,102 @@ const CasoErrore kCasiErrore[] = {
     {"RataSuccessivaOltreAnno9999", {.rate = 5}, nullptr, "15/10/9999", 100, kFuoriIntervallo},
 };
 
-TEST_F(Calcolo, ErrorsRaiseTheirTextAndLeaveNoInstallments) {
+TEST(Calcolo, ErrorsRaiseTheirText) {
     for (const CasoErrore &c : kCasiErrore) {
         SCOPED_TRACE(c.nome);
-        controllaErrore(c);
-    }
-}
-
-TEST_F(Calcolo, UnknownTermsAreNamedInTheError) {
-    for (int codice : {987654, 0, -7}) {
-        ArrayOfScadenze s = sporco();
+        const QString atteso = c.errore.contains(QLatin1String("%1")) ? c.errore.arg(kCodice) : c.errore;
+        const TPagamento p = pagamento(c.termini);
         try {
-            dm().CalcolaScadenze(codice, 0, 100, 22, data("15/01/2024"), s);
-            ADD_FAILURE() << codice;
+            const QDate decorrenza =
+                c.documento ? calcolo::Decorrenza(p, data(c.documento)) : (c.decorrenza ? data(c.decorrenza) : QDate());
+            const ArrayOfScadenze s = calcolo::Scadenze(p, 1, euro(c.totale), Centesimi(), decorrenza);
+            ADD_FAILURE() << "nessun errore, rate: " << righe(s).join(QLatin1Char(' ')).toStdString();
         } catch (const Errore &e) {
-            EXPECT_EQ(e.testo(), QStringLiteral("Pagamento %1 non riconosciuto").arg(codice));
+            EXPECT_EQ(e.testo(), atteso);
         }
-        EXPECT_TRUE(s.empty());
     }
 }
 
-// ================================================================ amounts add up
+// ================================================================ amounts
 
-// Over many totals and terms the cents of the installments add up to the
-// total, and no installment drifts off a whole number of cents.
-TEST_F(Calcolo, AmountsAlwaysAddUpToTheTotal) {
-    struct Forma {
-        int rate, ivaPrima, soloIva;
-    };
-    std::vector<std::pair<Forma, int>> forme;
-    for (int rate : {1, 2, 3, 4, 6, 7, 12}) {
-        for (Forma f : {Forma{rate, 0, 0}, Forma{rate, 1, 0}, Forma{rate, 0, 1}}) {
-            if (f.soloIva && rate < 2) continue;
-            forme.emplace_back(f, inserisci({.rate = f.rate, .ivaPrima = f.ivaPrima, .soloIva = f.soloIva}));
-        }
-    }
+// Over many totals and terms, down to a cent and up to the largest amount
+// the installment tables hold, the installments add up to the total exactly
+// and the first one takes no more than the rounding of the others (and the
+// VAT when it goes there).
+TEST(Calcolo, AmountsAlwaysAddUpToTheTotal) {
+    std::vector<Centesimi> totali{Centesimi(1), Centesimi(-1), Centesimi(2), Centesimi(Centesimi::kMassimoArchivio),
+                                  Centesimi(-Centesimi::kMassimoArchivio), Centesimi(Centesimi::kMassimoArchivio - 1)};
     quint64 seme = 12345;
-    for (int giro = 0; giro < 120; ++giro) {
+    for (int giro = 0; giro < 300; ++giro) {
         seme = seme * 6364136223846793005ULL + 1442695040888963407ULL;
-        const qint64 centesimi = static_cast<qint64>((seme >> 20) % 200000000ULL) - 20000000;
-        const qint64 centesimiIva = centesimi * 22 / 122;
-        const double totale = static_cast<double>(centesimi) / 100.0;
-        const double iva = static_cast<double>(centesimiIva) / 100.0;
-        for (const auto &[forma, codice] : forme) {
-            ArrayOfScadenze s;
-            dm().CalcolaScadenze(codice, 0, totale, iva, data("31/01/2024"), s);
-            ASSERT_EQ(s.size(), static_cast<size_t>(forma.rate));
-            qint64 somma = 0;
-            for (const TScadenza &x : s) {
-                const double cent = x.Importo * 100.0;
-                EXPECT_NEAR(cent, std::round(cent), 1e-6) << x.Importo;
-                somma += std::llround(cent);
+        // From cents to thousands of billions, either sign.
+        qint64 scala = 1;
+        for (quint64 cifre = (seme >> 40) % 16; cifre > 0; --cifre) scala *= 10;
+        const qint64 valore = static_cast<qint64>((seme >> 4) % static_cast<quint64>(scala * 10)) - scala * 5;
+        if (valore >= -Centesimi::kMassimoArchivio && valore <= Centesimi::kMassimoArchivio) totali.emplace_back(valore);
+    }
+    for (int rate : {1, 2, 3, 4, 6, 7, 12}) {
+        for (const auto &[ivaPrima, soloIva] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}}) {
+            if (soloIva && rate < 2) continue;
+            const TPagamento p = pagamento({.rate = rate, .ivaPrima = ivaPrima, .soloIva = soloIva});
+            for (const Centesimi totale : totali) {
+                // The VAT of a total at 22%, with its sign.
+                const Centesimi iva = totale.proporzione(22, 122);
+                SCOPED_TRACE(formati::importo(totale).toStdString() + " in " + std::to_string(rate) + " rate, iva1 " +
+                             std::to_string(ivaPrima) + " soloIva " + std::to_string(soloIva));
+                const ArrayOfScadenze s = calcolo::Scadenze(p, 0, totale, iva, data("31/01/2024"));
+                ASSERT_EQ(s.size(), static_cast<size_t>(rate));
+                Centesimi somma;
+                for (const TScadenza &x : s) somma += x.Importo;
+                EXPECT_EQ(somma, totale);
+                // The later installments are equal; the first differs from
+                // them by less than a cent per installment, plus the VAT.
+                const int divisore = soloIva ? rate - 1 : rate;
+                for (size_t i = 2; i < s.size(); ++i) EXPECT_EQ(s[i].Importo, s[1].Importo);
+                const Centesimi resto = s[0].Importo - (soloIva ? iva : (ivaPrima ? iva + s.back().Importo
+                                                                                    : s.back().Importo));
+                if (rate > 1) {
+                    EXPECT_LE(std::llabs(resto.valore()), divisore);
+                }
             }
-            EXPECT_EQ(somma, centesimi) << "rate " << forma.rate << " iva1 " << forma.ivaPrima << " soloIva "
-                                        << forma.soloIva << " totale " << totale;
-            if (forma.soloIva) {
-                // The first installment is the VAT and what the split left over.
-                EXPECT_LE(std::llabs(std::llround(s[0].Importo * 100) - centesimiIva), forma.rate);
-            }
         }
     }
 }
 
-// ================================================================ the command
+// The largest amount splits exactly; one cent more, on the total, on the VAT
+// or on an installment, is refused with the reason.
+TEST(Calcolo, AmountsBeyondTheArchiveAreRefused) {
+    const TPagamento tre = pagamento({.rate = 3});
+    EXPECT_EQ(righe(calcolo::Scadenze(tre, 0, Centesimi(Centesimi::kMassimoArchivio - 1), Centesimi(), data("01/01/2024"))),
+              (QStringList{"1;01/01/2024;3333333333333,32", "2;01/02/2024;3333333333333,33",
+                           "3;01/03/2024;3333333333333,33"}));
 
-// The quiral program built with this test: QUIRAL_BIN, or bin/quiral of the
-// build tree the test runs from.
-QString programmaQuiral() {
-    if (qEnvironmentVariableIsSet("QUIRAL_BIN")) return qEnvironmentVariable("QUIRAL_BIN");
-    const QFileInfo test(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
-    return test.absolutePath() + QStringLiteral("/../../bin/quiral");
-}
-
-struct Esito {
-    int codice;
-    QStringList uscita, errori;
-};
-
-class ComandoCalcolaScadenze : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char nome[] = "test_calcolo";
-            static char *argv[] = {nome, nullptr};
-            app = new QCoreApplication(argc, argv);
-        }
-        dir = new QTemporaryDir;
-        OpzioniCreaArchivio o;
-        o.cartella = dir->path();
-        MessaggiRegistrati m;
-        const QString archivio = CreaArchivio(o, m);
-        ASSERT_FALSE(archivio.isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
-        // Embedded Firebird lets one process at a time open the file: the
-        // rows are written and the attachment closed before quiral runs.
-        db::Connection c;
-        c.attach(archivio, QStringLiteral("SYSDBA"), passwordAmministratore(dir->path()));
-        const QString sql = QStringLiteral(
-            "INSERT INTO PAGAMENT (CODICE, DESCRIZIONE, DECORRENZA, GIORNODECORRENZA, NUMERORATE, "
-            "DIFFGGRATA1DADECORR, INTERVALLOMESITRARATE, MESEESCLUSO1, TIPOESCLUSIONE1, GIORNOPOSTICIPO1, "
-            "IVASUPRIMARATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        const QVariantList pagamenti[] = {
-            {7, QStringLiteral("RiBa 30/60/90 FM"), 1, 0, 3, 30, 1, 0, 0, 0, 0},
-            {8, QStringLiteral("Giorno 31"), 2, 31, 1, 0, 1, 0, 0, 0, 0},
-            {9, QStringLiteral("Decorrenza sconosciuta"), 5, 0, 1, 0, 1, 0, 0, 0, 0},
-            {10, QStringLiteral("Agosto al 10/09, IVA sulla prima"), 0, 0, 2, 30, 1, 8, 1, 10, 1},
-        };
-        for (const QVariantList &r : pagamenti) test::esegui(c, sql, r);
-        c.detach();
-    }
-    static void TearDownTestSuite() {
-        delete dir;
-        dir = nullptr;
-    }
-
-    static Esito esegui(QStringList argomenti, bool conInstallazione = true) {
-        if (conInstallazione) argomenti << QStringLiteral("--installazione") << dir->path();
-        QProcess p;
-        p.start(programmaQuiral(), QStringList{QStringLiteral("calcola-scadenze")} + argomenti);
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return {-1, {}, {QStringLiteral("quiral non ha terminato: ") + p.errorString()}};
-        }
-        const auto righeTesto = [](const QByteArray &b) {
-            return QString::fromUtf8(b).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        };
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, righeTesto(p.readAllStandardOutput()),
-                righeTesto(p.readAllStandardError())};
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(QFileInfo(programmaQuiral()).isExecutable())
-            << "quiral non trovato in " << programmaQuiral().toStdString() << " (QUIRAL_BIN)";
-    }
-
-    static QCoreApplication *app;
-    static QTemporaryDir *dir;
-};
-QCoreApplication *ComandoCalcolaScadenze::app = nullptr;
-QTemporaryDir *ComandoCalcolaScadenze::dir = nullptr;
-
-TEST_F(ComandoCalcolaScadenze, PrintsTheInstallmentsFromTheDocumentDateOrTheStartDate) {
+    const QString limiti = QStringLiteral(" fuori dai limiti gestiti (da -9.999.999.999.999,99 a 9.999.999.999.999,99)");
+    const Centesimi oltre(Centesimi::kMassimoArchivio + 1);
     const struct {
-        QStringList argomenti;
-        QStringList attese;
-    } casi[] = {
-        {{"--pagamento", "7", "--totale", "1000", "--iva", "180", "--data", "15/01/2024"},
-         {"1;29/02/2024;333,34", "2;31/03/2024;333,33", "3;30/04/2024;333,33"}},
-        // Amounts with decimal comma and thousands separator, our bank given.
-        {{"--pagamento", "7", "--totale", "1.234,56", "--iva", "222,56", "--decorrenza", "31/10/2024", "--ns-banca",
-          "3"},
-         {"1;30/11/2024;411,52", "2;31/12/2024;411,52", "3;31/01/2025;411,52"}},
-        // A start date that is not a month end is taken as it is.
-        {{"--pagamento", "7", "--totale", "100", "--iva", "0", "--decorrenza", "15/01/2024"},
-         {"1;15/02/2024;33,34", "2;15/03/2024;33,33", "3;15/04/2024;33,33"}},
-        {{"--pagamento", "10", "--totale", "12200", "--iva", "2200", "--data", "15/06/2024", "--utente", "2"},
-         {"1;15/07/2024;7200,00", "2;10/09/2024;5000,00"}},
-        {{"--pagamento", "7", "--totale", "-100", "--iva", "0", "--data", "01/01/2024"},
-         {"1;29/02/2024;-33,34", "2;31/03/2024;-33,33", "3;30/04/2024;-33,33"}},
-    };
-    for (const auto &c : casi) {
-        SCOPED_TRACE(c.argomenti.join(QLatin1Char(' ')).toStdString());
-        const Esito e = esegui(c.argomenti);
-        EXPECT_EQ(e.codice, 0) << e.errori.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(e.uscita, c.attese);
-        EXPECT_TRUE(e.errori.isEmpty()) << e.errori.join(QLatin1Char('\n')).toStdString();
-    }
-}
-
-TEST_F(ComandoCalcolaScadenze, FailuresPrintTheirTextAndExitWithOne) {
-    const struct {
-        QStringList argomenti;
+        Termini termini;
+        Centesimi totale, iva;
         QString errore;
     } casi[] = {
-        // Unknown terms give no start date from the document date.
-        {{"--pagamento", "99", "--totale", "100", "--iva", "0", "--data", "15/01/2024"},
-         QStringLiteral("Impossibile stabilire la data decorrenza")},
-        {{"--pagamento", "99", "--totale", "100", "--iva", "0", "--decorrenza", "15/01/2024"},
-         QStringLiteral("Pagamento 99 non riconosciuto")},
-        {{"--pagamento", "8", "--totale", "100", "--iva", "0", "--data", "15/04/2024"},
-         QStringLiteral("Data non valida: 31/04/2024")},
-        {{"--pagamento", "9", "--totale", "100", "--iva", "0", "--data", "15/04/2024"},
-         QStringLiteral("Impossibile stabilire la data decorrenza")},
+        {{.rate = 3}, oltre, Centesimi(), QStringLiteral("Totale") + limiti},
+        {{.rate = 3}, -oltre, Centesimi(), QStringLiteral("Totale") + limiti},
+        {{.rate = 3}, Centesimi(100), oltre, QStringLiteral("IVA") + limiti},
+        {{.rate = 3, .ivaPrima = 1}, Centesimi(100), -oltre, QStringLiteral("IVA") + limiti},
+        // The VAT against the total: the other installment would share
+        // almost twice the largest amount.
+        {{.rate = 2, .soloIva = 1},
+         Centesimi(Centesimi::kMassimoArchivio),
+         Centesimi(-Centesimi::kMassimoArchivio),
+         QStringLiteral("Importo della rata 2") + limiti},
     };
     for (const auto &c : casi) {
-        SCOPED_TRACE(c.argomenti.join(QLatin1Char(' ')).toStdString());
-        const Esito e = esegui(c.argomenti);
-        EXPECT_EQ(e.codice, 1);
-        EXPECT_TRUE(e.uscita.isEmpty()) << e.uscita.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(e.errori, QStringList{c.errore});
-    }
-
-    const Esito senza = esegui({"--pagamento", "7", "--totale", "100", "--iva", "0", "--data", "15/01/2024",
-                                "--installazione", dir->path() + QStringLiteral("/manca")},
-                               false);
-    EXPECT_EQ(senza.codice, 1);
-    EXPECT_TRUE(senza.uscita.isEmpty());
-    EXPECT_FALSE(senza.errori.isEmpty());
-}
-
-TEST_F(ComandoCalcolaScadenze, WrongUsageExitsWithTwoAndTheUsageLine) {
-    const QStringList casi[] = {
-        {},
-        {"--pagamento", "7", "--totale", "100", "--iva", "0"},
-        {"--pagamento", "7", "--totale", "100", "--iva", "0", "--data", "15/01/2024", "--decorrenza", "15/01/2024"},
-        {"--totale", "100", "--iva", "0", "--data", "15/01/2024"},
-        {"--pagamento", "7", "--iva", "0", "--data", "15/01/2024"},
-        {"--pagamento", "7", "--totale", "100", "--data", "15/01/2024"},
-        {"--pagamento", "sette", "--totale", "100", "--iva", "0", "--data", "15/01/2024"},
-        {"--pagamento", "7", "--totale", "100.50", "--iva", "0", "--data", "15/01/2024"},
-        {"--pagamento", "7", "--totale", "100,005", "--iva", "0", "--data", "15/01/2024"},
-        {"--pagamento", "7", "--totale", "100", "--iva", "x", "--data", "15/01/2024"},
-        {"--pagamento", "7", "--totale", "100", "--iva", "0", "--data", "31/02/2024"},
-        {"--pagamento", "7", "--totale", "100", "--iva", "0", "--decorrenza", "2024-01-15"},
-        {"--pagamento", "7", "--totale", "100", "--iva", "0", "--data", "15/01/2024", "--ns-banca", "B"},
-        {"--pagamento", "7", "--totale", "100", "--iva", "0", "--data", "15/01/2024", "--sconosciuta", "1"},
-        {"--pagamento", "7", "--totale", "100", "--iva", "0", "--data", "15/01/2024", "avanzo"},
-        {"--pagamento", "7", "--totale", "100", "--iva", "0", "--data"},
-    };
-    for (const QStringList &argomenti : casi) {
-        SCOPED_TRACE(argomenti.join(QLatin1Char(' ')).toStdString());
-        const Esito e = esegui(argomenti);
-        EXPECT_EQ(e.codice, 2);
-        EXPECT_TRUE(e.uscita.isEmpty());
-        ASSERT_FALSE(e.errori.isEmpty());
-        EXPECT_TRUE(e.errori.last().startsWith(QStringLiteral("Uso: quiral calcola-scadenze --pagamento CODICE")))
-            << e.errori.join(QLatin1Char('\n')).toStdString();
+        SCOPED_TRACE(c.errore.toStdString());
+        try {
+            const ArrayOfScadenze s = calcolo::Scadenze(pagamento(c.termini), 0, c.totale, c.iva, data("01/01/2024"));
+            ADD_FAILURE() << righe(s).join(QLatin1Char(' ')).toStdString();
+        } catch (const Errore &e) {
+            EXPECT_EQ(e.testo(), c.errore);
+        }
     }
 }
 

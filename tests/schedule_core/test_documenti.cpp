@@ -200,7 +200,7 @@ TEST_F(Documenti, EachKindReadsItsTableAndEveryField) {
         const TScadenza &p = s[0];
         EXPECT_EQ(p.NRata, 1);
         EXPECT_EQ(p.DataScadenza, QDate(2025, 2, 28));
-        EXPECT_DOUBLE_EQ(p.Importo, 1234.56);
+        EXPECT_EQ(p.Importo, Centesimi(123456));
         EXPECT_EQ(p.CodiceNsBanca, 3);
         EXPECT_TRUE(p.EmessaRichPagamento);
         EXPECT_EQ(p.Pagato, 2);
@@ -216,7 +216,7 @@ TEST_F(Documenti, EachKindReadsItsTableAndEveryField) {
         const TScadenza &v = s[1];
         EXPECT_EQ(v.NRata, 2);
         EXPECT_FALSE(v.DataScadenza.isValid());
-        EXPECT_EQ(v.Importo, 0.0);
+        EXPECT_EQ(v.Importo, Centesimi());
         EXPECT_EQ(v.CodiceNsBanca, 0);
         EXPECT_FALSE(v.EmessaRichPagamento);
         EXPECT_EQ(v.Pagato, 0);
