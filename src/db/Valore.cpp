@@ -37,7 +37,7 @@ QString Valore::descrizione() const {
     case Tipo::Reale:
         return QString::number(reale(), 'g', 15);
     case Tipo::Centesimi: {
-        const qint64 c = centesimi().valore;
+        const qint64 c = centesimi().valore();
         const qint64 assoluto = c < 0 ? -c : c;
         return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(assoluto / 100) + QLatin1Char('.') +
                QString::number(assoluto % 100).rightJustified(2, QLatin1Char('0'));

@@ -152,7 +152,7 @@ TEST(Istruzione, TabelleDerivateEDescrizione) {
 
     db::Istruzione nominata = i;
     nominata.aggiungiCondizione(QStringLiteral("(A.I = :I)"));
-    nominata.imposta(QStringLiteral("i"), db::Centesimi{-1050});
+    nominata.imposta(QStringLiteral("i"), Centesimi(-1050));
     EXPECT_EQ(nominata.descrizione(), QStringLiteral("SELECT * FROM A\nWHERE A.N=? AND A.D=?\nAND(A.I = :I)\nORDER BY A.K\n\n"
                                                      "-- Valori dei parametri:\n-- ?1 = 'D''Amico'\n-- ?2 = 01/03/2024\n"
                                                      "-- :I = -10.50"));
@@ -163,14 +163,14 @@ TEST(Istruzione, TabelleDerivateEDescrizione) {
 TEST_F(IstruzioneDb, CondizioneSuRaggruppamentoERigheLimitate) {
     db::Istruzione gruppi(QStringList{"SELECT CODICEPERSONA, COUNT(*) AS N FROM SCADCLI", "WHERE IMPORTORATA > ?",
                                       "GROUP BY CODICEPERSONA", "HAVING COUNT(*) >= ?", "ORDER BY CODICEPERSONA"},
-                          {db::Centesimi{900}, 2});
+                          {Centesimi(900), 2});
     EXPECT_EQ(colonna(gruppi), (QStringList{"C1", "C3"}));
     gruppi.aggiungiCondizione(QStringLiteral("(CODICEPERSONA <> ?)"), {QStringLiteral("C1")});
     EXPECT_EQ(colonna(gruppi), (QStringList{"C3"}));
     EXPECT_EQ(conta(gruppi), 1);
 
     db::Istruzione prime(QStringList{"SELECT CODICEINTERNO FROM SCADCLI WHERE IMPORTORATA >= ? ORDER BY CODICEINTERNO ROWS ?"},
-                         {db::Centesimi{2000}, 3});
+                         {Centesimi(2000), 3});
     EXPECT_EQ(colonna(prime), (QStringList{"2", "3", "5"}));
     prime.aggiungiCondizione(QStringLiteral("(CODICEPERSONA <> ?)"), {QStringLiteral("C1")});
     EXPECT_EQ(colonna(prime), (QStringList{"5", "6", "7"}));
@@ -240,7 +240,7 @@ TEST_F(IstruzioneDb, OgniTipoDiValore) {
     const db::Istruzione i(
         QStringLiteral("SELECT CAST(? AS VARCHAR(20)), CAST(? AS BIGINT), CAST(? AS DOUBLE PRECISION), "
                        "CAST(? AS NUMERIC(15,2)), CAST(? AS DATE), CAST(? AS TIMESTAMP), CAST(? AS INTEGER) FROM RDB$DATABASE"),
-        {QString::fromUtf8("l\u00B4a \u20AC"), qint64(9007199254740993), 0.5, db::Centesimi{-123456}, QDate(2024, 2, 29), ora,
+        {QString::fromUtf8("l\u00B4a \u20AC"), qint64(9007199254740993), 0.5, Centesimi(-123456), QDate(2024, 2, 29), ora,
          db::Valore()});
     db::Transaction tr(ditta());
     const auto q = i.apri(ditta(), tr);
@@ -248,7 +248,7 @@ TEST_F(IstruzioneDb, OgniTipoDiValore) {
     EXPECT_EQ(q->testo(0), QString::fromUtf8("l\u00B4a \u20AC"));
     EXPECT_EQ(q->intero64(1), 9007199254740993);
     EXPECT_EQ(q->reale(2), 0.5);
-    EXPECT_EQ(q->centesimi(3), db::Centesimi{-123456});
+    EXPECT_EQ(q->centesimi(3), Centesimi(-123456));
     EXPECT_EQ(q->data(4), QDate(2024, 2, 29));
     EXPECT_EQ(q->dataOra(5), ora);
     EXPECT_TRUE(q->isNull(6));
