@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACCHETTI=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
 )

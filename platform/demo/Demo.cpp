@@ -843,7 +843,7 @@ private:
         partitaIvaDitta_ = conCifraControlloPI(QStringLiteral("0482715") + QLatin1String(sede.ufficioIva));
         partiteIva_.insert(partitaIvaDitta_);
         const std::pair<const char *, QString> valori[] = {
-            {"FTE_RagSocCedente", QStringLiteral("Tecnoforniture Brianza S.r.l.")},
+            {"FTE_RagSocCedente", NomeDittaDemo()},
             {"FTE_PICedente", partitaIvaDitta_},
             {"FTE_CFCedente", partitaIvaDitta_},
             {"FTE_IndirizzoCedente", QStringLiteral("Viale dell'Industria 27")},
@@ -2142,3 +2142,5 @@ void RiempiDittaDemo(db::Connection &ditta, const QDate &oggi,
     if (!oggi.isValid()) throw std::invalid_argument("RiempiDittaDemo: data non valida");
     Riempimento(ditta, oggi, avanzamento).esegui();
 }
+
+QString NomeDittaDemo() { return QStringLiteral("Tecnoforniture Brianza S.r.l."); }

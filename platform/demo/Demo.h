@@ -25,3 +25,7 @@ class Connection;
 // decreasing) and the Italian name of the phase being written.
 void RiempiDittaDemo(db::Connection &ditta, const QDate &oggi,
                      const std::function<void(int percentuale, const QString &fase)> &avanzamento = {});
+
+// The demo company's name, as its parameters and the installation's users
+// have it.
+QString NomeDittaDemo();

@@ -39,6 +39,7 @@ std::optional<int> leggiCodice(const QString &testo) {
 
 int ComandoCalcolaScadenze(const QStringList &lista) {
     const Argomenti a(lista, {});
+    if (a.aiuto()) return mostraUso(kUso);
     QStringList ammesse{QStringLiteral("pagamento"), QStringLiteral("totale"),     QStringLiteral("iva"),
                         QStringLiteral("data"),      QStringLiteral("decorrenza"), QStringLiteral("ns-banca")};
     ammesse << SessioneComando::opzioniComuni();

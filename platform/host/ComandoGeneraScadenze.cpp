@@ -9,10 +9,12 @@
 #include "DMQuiralF.h"
 #include "GenScadDati.h"
 #include "SessioneComando.h"
+#include "TestiArchivio.h"
 
 #include <DbError.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -22,11 +24,7 @@ const QString kUso = QStringLiteral(
     "[--installazione DIR] [--utente N]\n"
     "  --tipo 0: fatture di vendita (scadenze clienti); 1: fatture di carico (scadenze fornitori)");
 
-int usoErrato(const QString &motivo = {}) {
-    if (!motivo.isEmpty()) stampaRiga(stderr, motivo);
-    stampaRiga(stderr, kUso);
-    return 2;
-}
+int usoErrato(const QString &motivo = {}) { return usoSbagliato(kUso, motivo); }
 
 } // namespace
 
@@ -35,8 +33,9 @@ int ComandoGeneraScadenze(const QStringList &lista) {
     const Argomenti a(lista, interruttori);
     QStringList ammesse{QStringLiteral("tipo"),          QStringLiteral("data-iniziale"),  QStringLiteral("data-finale"),
                         QStringLiteral("numero-iniziale"), QStringLiteral("numero-finale"), QStringLiteral("linea")};
-    ammesse << interruttori << SessioneComando::opzioniComuni();
-    if (!a.controlla(ammesse)) return usoErrato();
+    ammesse << interruttori;
+    if (a.aiuto()) return mostraUso(kUso);
+    if (const QString p = a.problema(ammesse); !p.isEmpty()) return usoErrato(p);
     if (!a.posizionali().isEmpty())
         return usoErrato(QStringLiteral("Argomento non previsto: \"%1\"").arg(a.posizionali().first()));
     if (!a.ha(QStringLiteral("tipo"))) return usoErrato(QStringLiteral("Manca l'opzione --tipo"));
@@ -52,6 +51,17 @@ int ComandoGeneraScadenze(const QStringList &lista) {
     filtro.NumeroFinale = a.valore(QStringLiteral("numero-finale"));
     filtro.Linea = a.valore(QStringLiteral("linea"));
     const bool genera = a.ha(QStringLiteral("si"));
+    // The numbers are compared with the invoices' as stored text: a
+    // character the database cannot hold is refused before it gets there.
+    const std::pair<QString, QString> numeri[] = {
+        {QStringLiteral("il numero iniziale (--numero-iniziale)"), filtro.NumeroIniziale},
+        {QStringLiteral("il numero finale (--numero-finale)"), filtro.NumeroFinale}};
+    for (const auto &[campo, valore] : numeri) {
+        if (const QString p = ProblemaTestoArchivio(campo, valore); !p.isEmpty()) {
+            stampaRiga(stderr, p);
+            return 1;
+        }
+    }
 
     // The question of "Genera scad." is answered Yes: it is what --si asks.
     SessioneComando sessione(a, true);

@@ -3,8 +3,11 @@
 #include "DMQuiralF.h"
 #include "Demo.h"
 #include "GenScadDati.h"
+#include "Errore.h"
 #include "Messaggi.h"
+#include "ScadenzeOrdiniDemo.h"
 #include "TabX.h"
+#include "TestiArchivio.h"
 
 #include <Connection.h>
 #include <DbError.h>
@@ -58,6 +61,28 @@ void creaUtenti(const QString &percorso, const QString &password, const QString 
     tr.commit();
 }
 
+// What the users database holds: the company name (UTENTI.DITTA) and the
+// paths of the users' parameters (TABMERIVO.VALORE), the longest of which
+// is the company database's.
+constexpr qsizetype kLunghezzaDitta = 64;
+constexpr qsizetype kLunghezzaParametro = 1024;
+
+// Why the folder or the company name cannot make an installation; empty
+// when they can.
+QString problemaOpzioni(const QString &cartella, const QString &ditta) {
+    if (const QString p = ProblemaTestoArchivio(QStringLiteral("il percorso dell'installazione"), cartella); !p.isEmpty())
+        return p;
+    const qsizetype eccedenza = PercorsoArchivioDitta(cartella).size() - kLunghezzaParametro;
+    if (eccedenza > 0)
+        return QStringLiteral("Attenzione: il percorso dell'installazione è troppo lungo (al massimo %1 caratteri)")
+            .arg(cartella.size() - eccedenza);
+    if (ditta.trimmed().isEmpty()) return QStringLiteral("Attenzione: il nome della ditta è vuoto");
+    if (const QString p = ProblemaTestoArchivio(QStringLiteral("il nome della ditta"), ditta); !p.isEmpty()) return p;
+    if (ditta.size() > kLunghezzaDitta)
+        return QStringLiteral("Attenzione: il nome della ditta supera i %1 caratteri").arg(kLunghezzaDitta);
+    return {};
+}
+
 } // namespace
 
 QString PercorsoArchivioDitta(const QString &cartella) {
@@ -65,7 +90,17 @@ QString PercorsoArchivioDitta(const QString &cartella) {
 }
 
 QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
+    // An empty name would be the current folder.
+    if (o.cartella.trimmed().isEmpty()) {
+        messaggi.avviso(QStringLiteral("Attenzione: indicare la cartella dell'installazione"));
+        return {};
+    }
     const QString cartella = QDir(o.cartella).absolutePath();
+    const QString nomeDitta = o.ditta.value_or(o.demo ? NomeDittaDemo() : QStringLiteral("Nuova ditta"));
+    if (const QString p = problemaOpzioni(cartella, nomeDitta); !p.isEmpty()) {
+        messaggi.avviso(p);
+        return {};
+    }
     const QString fileUtenti = cartella + QStringLiteral("/user/user.fdb");
     const QString fileDitta = PercorsoArchivioDitta(cartella);
     if (QFileInfo::exists(fileUtenti) || QFileInfo::exists(fileDitta)) {
@@ -99,7 +134,7 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
     try {
         avanza(QStringLiteral("Creazione database utenti"));
         pulizia.creata(fileUtenti);
-        creaUtenti(fileUtenti, password, o.ditta);
+        creaUtenti(fileUtenti, password, nomeDitta);
 
         avanza(QStringLiteral("Creazione archivio ditta"));
         pulizia.creata(fileDitta);
@@ -139,9 +174,14 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             if (!sessione.ApriArchivio()) return {};
             TDataModuleQuiralF dm(sessione, messaggi);
             if (!GeneraScadenzeFinoA(dm, o.oggi.addMonths(-2).addDays(-1))) return {};
+            avanza(QStringLiteral("Scadenze degli ordini"));
+            GeneraScadenzeOrdiniDemo(dm);
         }
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore durante la creazione dell'installazione:\r") + e.messaggio());
+        return {};
+    } catch (const Errore &e) {
+        messaggi.errore(QStringLiteral("Errore durante la creazione dell'installazione:\r") + e.testo());
         return {};
     }
 

@@ -15,7 +15,7 @@ QString InstallazionePredefinita() {
     return QDir::homePath() + QStringLiteral("/.local/share/quiral/demo");
 }
 
-QStringList SessioneComando::opzioniComuni() { return {QStringLiteral("installazione"), QStringLiteral("utente")}; }
+QStringList SessioneComando::opzioniComuni() { return OpzioniComuni(); }
 
 SessioneComando::SessioneComando(const Argomenti &a, bool risposteSi) : messaggi_(risposteSi) {
     formati::impostaFormatiModulo();

@@ -3,45 +3,24 @@
 //   quiral [--installazione DIR] [--utente N] [--finestra NOME]
 //   quiral crea-archivio DIR [--demo] [--ditta NOME]
 //   quiral calcola-scadenze ...   quiral verifica-iban IBAN...   quiral genera-scadenze ...
+//
+// "quiral --help" and "quiral COMANDO --help" print the usage.
 
-#include "CreaArchivio.h"
-#include "FinestraHost.h"
-#include "Formati.h"
-#include "Funzioni.h"
-#include "Messaggi.h"
-#include "ModuloHost.h"
+#include "ApplicazioneHost.h"
 #include "Argomenti.h"
+#include "ChiusuraSuSegnale.h"
 #include "Comandi.h"
+#include "FinestraHost.h"
+#include "Funzioni.h"
+#include "ModuloHost.h"
 #include "SessioneComando.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <cstdio>
-#include <map>
 
 namespace {
-
-int creaArchivio(const QStringList &lista) {
-    const Argomenti a(lista, {QStringLiteral("demo")});
-    if (!a.controlla({QStringLiteral("demo"), QStringLiteral("ditta")})) return 2;
-    if (a.posizionali().size() != 1) {
-        stampaRiga(stderr, QStringLiteral("Uso: quiral crea-archivio DIR [--demo] [--ditta NOME]"));
-        return 2;
-    }
-    OpzioniCreaArchivio o;
-    o.cartella = a.posizionali().first();
-    o.ditta = a.valore(QStringLiteral("ditta"), QStringLiteral("DEMO"));
-    o.demo = a.ha(QStringLiteral("demo"));
-    o.avanzamento = [](const QString &riga) { stampaRiga(stderr, riga); };
-    MessaggiConsole messaggi;
-    const QString percorso = CreaArchivio(o, messaggi);
-    if (percorso.isEmpty()) return 1;
-    stampaRiga(stdout, percorso);
-    return 0;
-}
 
 bool displayDisponibile() {
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
@@ -50,47 +29,57 @@ bool displayDisponibile() {
 
 int host(int argc, char **argv, const QStringList &lista) {
     const Argomenti a(lista, {});
-    if (!a.controlla({QStringLiteral("installazione"), QStringLiteral("utente"), QStringLiteral("finestra")})) return 2;
-    if (!a.posizionali().isEmpty()) {
-        stampaRiga(stderr, QStringLiteral("Comando sconosciuto: \"%1\"").arg(a.posizionali().first()));
-        return 2;
-    }
-    const QString installazione = QDir(a.valore(QStringLiteral("installazione"), InstallazionePredefinita())).absolutePath();
-    bool ok = false;
-    const int utente = a.valore(QStringLiteral("utente"), QStringLiteral("1")).toInt(&ok);
-    if (!ok || utente <= 0) {
-        stampaRiga(stderr, QStringLiteral("Numero utente non valido: \"%1\"").arg(a.valore(QStringLiteral("utente"))));
-        return 2;
-    }
-    if (!QFileInfo::exists(installazione + QStringLiteral("/user/user.fdb"))) {
-        stampaRiga(stderr, QStringLiteral("Installazione non trovata in \"%1\": crearla con quiral crea-archivio %1 --demo")
-                           .arg(installazione));
-        return 1;
-    }
+    if (a.aiuto()) return mostraUso(UsoQuiral());
+    if (const QString p = a.problema({QStringLiteral("finestra")}); !p.isEmpty()) return usoSbagliato(UsoQuiral(), p);
+    if (!a.posizionali().isEmpty())
+        return usoSbagliato(UsoQuiral(), QStringLiteral("Comando sconosciuto: \"%1\"").arg(a.posizionali().first()));
     const FunzioneModulo *diretta = nullptr;
     if (a.ha(QStringLiteral("finestra"))) {
         diretta = TrovaFunzione(a.valore(QStringLiteral("finestra")));
-        if (!diretta) {
-            stampaRiga(stderr, QStringLiteral("Finestra sconosciuta: \"%1\"").arg(a.valore(QStringLiteral("finestra"))));
-            return 2;
-        }
+        if (!diretta)
+            return usoSbagliato(UsoQuiral(),
+                                QStringLiteral("Finestra sconosciuta: \"%1\"").arg(a.valore(QStringLiteral("finestra"))));
+    }
+    const QString installazione = QDir(a.valore(QStringLiteral("installazione"), InstallazionePredefinita())).absolutePath();
+    const int utente = a.valore(QStringLiteral("utente"), QStringLiteral("1")).toInt();
+    if (!QFileInfo::exists(installazione + QStringLiteral("/user/user.fdb"))) {
+        stampaRiga(stderr, QStringLiteral("Installazione non trovata in \"%1\": crearla con quiral crea-archivio %1 --demo")
+                               .arg(installazione));
+        return 1;
     }
     if (!displayDisponibile()) {
         stampaRiga(stderr, QStringLiteral("Nessun display disponibile: avviare quiral in una sessione grafica "
-                                      "(DISPLAY o WAYLAND_DISPLAY) oppure con QT_QPA_PLATFORM=offscreen"));
+                                          "(DISPLAY o WAYLAND_DISPLAY) oppure con QT_QPA_PLATFORM=offscreen"));
         return 1;
     }
+    // Before anything attaches a database: see ChiusuraSuSegnale.
+    ChiusuraSuSegnale::installa();
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Quiral"));
-    formati::impostaFormatiModulo();
+    PreparaApplicazioneHost(app);
     ModuloHost modulo(installazione, utente);
     FinestraHost finestra(modulo, installazione, utente);
+    ChiusuraSuSegnale chiusura(&finestra);
     finestra.show();
     if (diretta) {
         QString errore;
         if (!modulo.apri(*diretta, &errore)) stampaRiga(stderr, errore);
     }
-    return app.exec();
+    const int esito = app.exec();
+    // The windows closed last are freed now, with their sessions and connections.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return esito;
+}
+
+// The command is the first word that is neither an option nor the value of
+// an option the host takes (the common options may come before it).
+qsizetype posizioneComando(const QStringList &lista) {
+    static const QStringList conValore{QStringLiteral("--installazione"), QStringLiteral("--utente"),
+                                       QStringLiteral("--finestra")};
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        if (conValore.contains(lista[i])) ++i;
+        else if (!lista[i].startsWith(QLatin1Char('-'))) return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -98,17 +87,15 @@ int host(int argc, char **argv, const QStringList &lista) {
 int main(int argc, char **argv) {
     QStringList lista;
     for (int i = 1; i < argc; ++i) lista << QString::fromLocal8Bit(argv[i]);
-    const QString comando = lista.isEmpty() ? QString() : lista.first();
-    // Batch commands run without a display.
-    const std::map<QString, int (*)(const QStringList &)> comandi{
-        {QStringLiteral("crea-archivio"), &creaArchivio},
-        {QStringLiteral("calcola-scadenze"), &ComandoCalcolaScadenze},
-        {QStringLiteral("verifica-iban"), &ComandoVerificaIban},
-        {QStringLiteral("genera-scadenze"), &ComandoGeneraScadenze},
-    };
-    if (auto it = comandi.find(comando); it != comandi.end()) {
-        QCoreApplication app(argc, argv);
-        return it->second(lista.mid(1));
+    if (const qsizetype i = posizioneComando(lista); i >= 0) {
+        for (const ComandoQuiral &c : ComandiQuiral()) {
+            if (c.nome != lista[i]) continue;
+            // Batch commands run without a display.
+            QCoreApplication app(argc, argv);
+            QStringList argomenti = lista;
+            argomenti.removeAt(i);
+            return c.esegui(argomenti);
+        }
     }
     return host(argc, argv, lista);
 }

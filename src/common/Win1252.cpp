@@ -59,6 +59,11 @@ Codifica codifica(const QString &testo) {
     return r;
 }
 
+bool rappresentabile(char32_t c) {
+    if (c >= 0x80 && c < 0xA0) return false;
+    return byteDi(c) >= 0;
+}
+
 QString descriviEsclusi(const std::vector<CarattereEscluso> &esclusi) {
     if (esclusi.empty()) return {};
     QStringList voci;

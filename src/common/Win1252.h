@@ -32,6 +32,11 @@ QString decodifica(const QByteArray &byte);
 // page are left out and listed.
 Codifica codifica(const QString &testo);
 
+// True when the code point has a character of its own in Windows-1252, as
+// the databases store it: the C1 control characters that stand in for the
+// five unassigned bytes do not count.
+bool rappresentabile(char32_t carattere);
+
 // The Italian description of the excluded characters, for a message:
 // "Caratteri non ammessi: "ā" (U+0101) in posizione 4, ..." (positions from 1).
 QString descriviEsclusi(const std::vector<CarattereEscluso> &esclusi);

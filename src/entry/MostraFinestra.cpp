@@ -6,6 +6,7 @@
 #include "Formati.h"
 #include "MessaggiFinestra.h"
 #include "TabX.h"
+#include "TraduzioniQt.h"
 
 #include <DbError.h>
 
@@ -25,10 +26,15 @@ SessioneFinestra::~SessioneFinestra() {
 }
 
 namespace {
+// A graphical application, with Qt's standard buttons in Italian ("Sì",
+// "No", "Annulla") when its host has not seen to that.
 bool applicazionePronta() {
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) return true;
-    std::fprintf(stderr, "Il modulo richiede un'applicazione con interfaccia grafica\n");
-    return false;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "Il modulo richiede un'applicazione con interfaccia grafica\n");
+        return false;
+    }
+    InstallaTraduzioneQt();
+    return true;
 }
 } // namespace
 

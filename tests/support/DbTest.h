@@ -28,8 +28,13 @@ template <typename F> std::optional<db::DbError> erroreDi(F &&chiamata) {
 // Codes and text of an error, for failure messages.
 inline std::string descrivi(const db::DbError &e) {
     std::string s = "[";
-    for (long c : e.codici()) s += (s.size() > 1 ? " " : "") + std::to_string(c);
-    return s + "] " + e.messaggio().toStdString();
+    for (long c : e.codici()) {
+        if (s.size() > 1) s += ' ';
+        s += std::to_string(c);
+    }
+    s += "] ";
+    s += e.messaggio().toStdString();
+    return s;
 }
 
 // A fresh installation folder per test; the databases are made on first use.

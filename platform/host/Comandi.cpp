@@ -1,0 +1,36 @@
+#include "Comandi.h"
+
+const std::vector<ComandoQuiral> &ComandiQuiral() {
+    static const std::vector<ComandoQuiral> comandi{
+        {QStringLiteral("crea-archivio"), &ComandoCreaArchivio,
+         QStringLiteral("crea un'installazione (con --demo, una ditta dimostrativa)")},
+        {QStringLiteral("calcola-scadenze"), &ComandoCalcolaScadenze,
+         QStringLiteral("mostra le rate che un pagamento dà a un documento")},
+        {QStringLiteral("verifica-iban"), &ComandoVerificaIban, QStringLiteral("controlla uno o più codici IBAN")},
+        {QStringLiteral("genera-scadenze"), &ComandoGeneraScadenze,
+         QStringLiteral("analizza le fatture senza scadenze e, con --si, le genera")},
+    };
+    return comandi;
+}
+
+QString UsoQuiral() {
+    QString uso = QStringLiteral(
+        "Uso: quiral [--installazione DIR] [--utente N] [--finestra NOME]\n"
+        "     quiral COMANDO [opzioni del comando] [--installazione DIR] [--utente N]\n"
+        "\n"
+        "Senza comando apre la finestra con le funzioni dello scadenzario; --finestra ne apre subito una\n"
+        "(nome dell'esportazione o titolo, per esempio --finestra ShowScadCliFormX).\n"
+        "\n"
+        "Comandi:\n");
+    for (const ComandoQuiral &c : ComandiQuiral()) uso += QStringLiteral("  %1%2\n").arg(c.nome, -18).arg(c.descrizione);
+    uso += QStringLiteral(
+        "\n"
+        "Opzioni comuni, prima o dopo il nome del comando:\n"
+        "  --installazione DIR  cartella dell'installazione (predefinita: $QUIRAL_INSTALLAZIONE,\n"
+        "                       altrimenti ~/.local/share/quiral/demo)\n"
+        "  --utente N           numero dell'utente (predefinito: 1)\n"
+        "  --help               mostra l'uso (\"quiral COMANDO --help\": l'uso del comando)\n"
+        "\n"
+        "Esito: 0 eseguito, 1 rifiutato o non riuscito (il motivo sullo standard error), 2 uso errato.");
+    return uso;
+}
