@@ -43,7 +43,7 @@ TEST(PulsantiStandard, TheModuleEntryMakesThemItalianWhenTheHostHasNot) {
     test::Installazione installazione;
     installazione.rendiCorrente();
     TFinestraQuiral *finestra = MostraFinestra(1, 0, [](TDataModuleQuiralF &dm) -> TFinestraQuiral * {
-        return new TPersonalForm(dm);
+        return new TPersonalForm(dm.TabX(), dm.messaggi());
     });
     ASSERT_NE(finestra, nullptr);
     EXPECT_EQ(pulsantiStandard(), kItaliani);
