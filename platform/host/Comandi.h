@@ -7,3 +7,5 @@
 int ComandoCalcolaScadenze(const QStringList &argomenti);
 int ComandoVerificaIban(const QStringList &argomenti);
 int ComandoGeneraScadenze(const QStringList &argomenti);
+int ComandoInterrogazioni(const QStringList &argomenti);
+int ComandoInterroga(const QStringList &argomenti);

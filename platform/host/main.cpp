@@ -3,6 +3,7 @@
 //   quiral [--installazione DIR] [--utente N] [--finestra NOME]
 //   quiral crea-archivio DIR [--demo] [--ditta NOME]
 //   quiral calcola-scadenze ...   quiral verifica-iban IBAN...   quiral genera-scadenze ...
+//   quiral interrogazioni ...   quiral interroga ...
 
 #include "CreaArchivio.h"
 #include "FinestraHost.h"
@@ -105,6 +106,8 @@ int main(int argc, char **argv) {
         {QStringLiteral("calcola-scadenze"), &ComandoCalcolaScadenze},
         {QStringLiteral("verifica-iban"), &ComandoVerificaIban},
         {QStringLiteral("genera-scadenze"), &ComandoGeneraScadenze},
+        {QStringLiteral("interrogazioni"), &ComandoInterrogazioni},
+        {QStringLiteral("interroga"), &ComandoInterroga},
     };
     if (auto it = comandi.find(comando); it != comandi.end()) {
         QCoreApplication app(argc, argv);

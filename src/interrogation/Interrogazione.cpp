@@ -2,11 +2,14 @@
 
 #include "DMQuiralF.h"
 #include "Errore.h"
+#include "Formati.h"
 
 #include <Connection.h>
 #include <DbError.h>
 #include <Statement.h>
 #include <Transaction.h>
+
+#include <ibase.h>
 
 #include <array>
 
@@ -207,6 +210,52 @@ qint64 EditaSca_ConteggioInterrogazione(db::Connection &connessione, const Descr
         q->close();
         return totale;
     });
+}
+
+const QStringList kColonneCsv{
+    QStringLiteral("CODICEINTERNO"), QStringLiteral("DATADOCUMENTO"), QStringLiteral("NUMERODOCUMENTO"),
+    QStringLiteral("LINEADOCUMENTO"), QStringLiteral("NUMERORATA"), QStringLiteral("CODICEPERSONA"),
+    QStringLiteral("DATASCADENZA"), QStringLiteral("IMPORTORATA"), QStringLiteral("TIPODOC"), QStringLiteral("PAGATO"),
+    QStringLiteral("EMESSARICHIESTAPAGAMENTO"), QStringLiteral("CONTABILIZZATO"), QStringLiteral("RAGGRUPPATO"),
+    QStringLiteral("CODICEINTRAGGRUPP"), QStringLiteral("CODICENSBANCA")};
+
+namespace {
+
+QString campoCsv(const db::Statement &q, int i) {
+    if (q.isNull(i)) return {};
+    switch (q.tipoColonna(i)) {
+    case SQL_TYPE_DATE: return formati::data(q.data(i));
+    case SQL_TEXT:
+    case SQL_VARYING: {
+        QString t = q.testo(i);
+        if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n')) ||
+            t.contains(QLatin1Char('\r')))
+            t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        return t;
+    }
+    default:
+        if (q.scalaColonna(i) == -2) return formati::importo(q.centesimi(i).valore, false);
+        return QString::number(q.intero64(i));
+    }
+}
+
+} // namespace
+
+void ScriviCsv(db::Connection &connessione, const DescrizioneInterrogazioni &d, const DefinizioneInterrogazione &def,
+               const std::function<void(const QString &)> &riga) {
+    db::Transaction tr(connessione, db::kMascheraLettura);
+    // Read straight from the statement, whose ORDER BY is the order.
+    auto q = ComponiSQLInterrogazione(d, def).apri(connessione, tr);
+    std::vector<int> indici;
+    for (const QString &colonna : kColonneCsv) indici.push_back(q->indiceColonna(colonna));
+    riga(kColonneCsv.join(QLatin1Char(';')));
+    while (q->fetch()) {
+        QStringList campi;
+        for (int i : indici) campi << (i < 0 ? QString() : campoCsv(*q, i));
+        riga(campi.join(QLatin1Char(';')));
+    }
+    q->close();
+    tr.commit();
 }
 
 } // namespace interrogazioni

@@ -12,7 +12,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -125,5 +127,15 @@ db::Istruzione IstruzioneConteggio(const DescrizioneInterrogazioni &d, const Def
 // The count run in a read-only transaction of its own.
 qint64 EditaSca_ConteggioInterrogazione(db::Connection &connessione, const DescrizioneInterrogazioni &d,
                                         const DefinizioneInterrogazione &def, bool soloTeste);
+
+// The installments of the definition in its order as text for a script:
+// a heading line with the names of kColonneCsv, then one line per row,
+// fields separated by ";", dates "dd/MM/yyyy", amounts with a decimal comma
+// and no thousands separator, NULL as an empty field; a text holding ";",
+// a quote or a line break is quoted, its quotes doubled. Each line goes to
+// 'riga' as soon as it is read, in a read-only transaction of its own.
+extern const QStringList kColonneCsv;
+void ScriviCsv(db::Connection &connessione, const DescrizioneInterrogazioni &d, const DefinizioneInterrogazione &def,
+               const std::function<void(const QString &)> &riga);
 
 } // namespace interrogazioni
