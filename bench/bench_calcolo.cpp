@@ -48,8 +48,8 @@ struct Ambiente {
             throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
         sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
         sessione->SetUserPerNum(1);
+        if (!sessione->ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
         dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-        if (!dm->connesso()) throw std::runtime_error("archivio della ditta non aperto");
 
         db::Connection &c = sessione->IBDatabase1;
         db::Transaction t(c);

@@ -35,8 +35,8 @@ struct Finestra {
 
     explicit Finestra(const QString &cartella) : sessione(cartella, messaggi) {
         sessione.SetUserPerNum(1);
+        if (!sessione.ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
         dm = std::make_unique<TDataModuleQuiralF>(sessione, messaggi);
-        if (!dm->connesso()) throw std::runtime_error("archivio della ditta non aperto");
     }
     ~Finestra() { dm.reset(); }
 };

@@ -126,6 +126,10 @@ int main(int argc, char **argv) {
         MessaggiRegistrati m;
         TTabXForm sessione(o.cartella, m);
         sessione.SetUserPerNum(1);
+        if (!sessione.ApriArchivio()) {
+            std::fprintf(stderr, "archivio della ditta non aperto: %s\n", m.testi().join(QLatin1Char('\n')).toUtf8().constData());
+            return 1;
+        }
         TDataModuleQuiralF dm(sessione, m);
         for (int i = 0; i < ripetizioni; ++i) {
             QElapsedTimer t;
@@ -153,6 +157,10 @@ int main(int argc, char **argv) {
         MessaggiRegistrati m;
         TTabXForm sessione(o.cartella, m);
         sessione.SetUserPerNum(1);
+        if (!sessione.ApriArchivio()) {
+            std::fprintf(stderr, "archivio della ditta non aperto: %s\n", m.testi().join(QLatin1Char('\n')).toUtf8().constData());
+            return 1;
+        }
         TDataModuleQuiralF dm(sessione, m);
         for (int i = 0; i < ripetizioni; ++i) {
             auto w = std::make_unique<TScadForm>(dm, 0);

@@ -1,8 +1,6 @@
 // The company module's entry point for the search dialogs: one request in,
-// the chosen key out. The contract is in DMQuiralF_Ricerche.h.
+// the chosen key out. The contract is in the module's DMQuiralF_Ricerche.h.
 
-#include "DMQuiralF.h"
-#include "DMQuiralF_Ricerche.h"
 #include "ChiediServerDialog.h"
 #include "Formati.h"
 #include "MessaggiFinestra.h"
@@ -37,8 +35,7 @@ QString cerca(std::int32_t utente, const char *testo) {
     TTabXForm sessione(cartellaInstallazione(), messaggi, &TChiediServerDialog::chiedi);
     if (!sessione.IBDatabaseUser.connected()) return {};
     sessione.SetUserPerNum(utente);
-    TDataModuleQuiralF dm(sessione, messaggi);
-    if (!dm.connesso()) return {};
+    if (!sessione.ApriArchivio()) return {};
     if (!VerificaRichiesta(sessione.IBDatabase1, *richiesta, errore)) {
         messaggi.avviso(errore);
         return {};

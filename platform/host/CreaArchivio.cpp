@@ -136,8 +136,9 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             avanza(QStringLiteral("Generazione scadenze"));
             TTabXForm sessione(cartella, messaggi);
             sessione.SetUserPerNum(1);
+            if (!sessione.ApriArchivio()) return {};
             TDataModuleQuiralF dm(sessione, messaggi);
-            if (!dm.connesso() || !GeneraScadenzeFinoA(dm, o.oggi.addMonths(-2).addDays(-1))) return {};
+            if (!GeneraScadenzeFinoA(dm, o.oggi.addMonths(-2).addDays(-1))) return {};
         }
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore durante la creazione dell'installazione:\r") + e.messaggio());

@@ -34,6 +34,7 @@ SessioneComando::SessioneComando(const Argomenti &a, bool risposteSi) : messaggi
         sessione_ = std::make_unique<TTabXForm>(installazione, messaggi_);
         if (!sessione_->IBDatabaseUser.connected()) return;
         sessione_->SetUserPerNum(utente);
+        if (!sessione_->ApriArchivio()) return;
         dm_ = std::make_unique<TDataModuleQuiralF>(*sessione_, messaggi_);
     } catch (const db::DbError &e) {
         messaggi_.errore(e.messaggio());
@@ -46,4 +47,4 @@ SessioneComando::~SessioneComando() {
     sessione_.reset();
 }
 
-bool SessioneComando::aperta() const { return dm_ && dm_->connesso(); }
+bool SessioneComando::aperta() const { return dm_ != nullptr; }

@@ -18,6 +18,12 @@ QString CartellaInstallazione() {
     return QCoreApplication::applicationDirPath();
 }
 
+SessioneFinestra::~SessioneFinestra() {
+    dataModule.reset();
+    sessione.reset();
+    messaggi.reset();
+}
+
 namespace {
 bool applicazionePronta() {
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) return true;
@@ -36,8 +42,8 @@ TFinestraQuiral *MostraFinestra(int utente, int idFinestra, const CostruttoreFin
         sessione->sessione = std::make_unique<TTabXForm>(CartellaInstallazione(), *messaggi, &TChiediServerDialog::chiedi);
         if (!sessione->sessione->IBDatabaseUser.connected()) return nullptr;
         sessione->sessione->SetUserPerNum(utente);
+        if (!sessione->sessione->ApriArchivio()) return nullptr; // everything is freed with 'sessione'
         sessione->dataModule = std::make_unique<TDataModuleQuiralF>(*sessione->sessione, *messaggi);
-        if (!sessione->dataModule->connesso()) return nullptr; // everything is freed with 'sessione'
 
         TFinestraQuiral *finestra = costruisci(*sessione->dataModule);
         messaggi->setPadre(finestra);

@@ -4,18 +4,25 @@
 
 #include "MostraFinestra.h"
 
+#include "DMQuiralF.h"
 #include "GenScad.h"
 #include "ParScad.h"
 #include "Personal.h"
 #include "schedule_ui/Scad.h"
 
 #include <cstdint>
+#include <type_traits>
 
 #define QUIRAL_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+// A window that works with the data module takes it; the others take the
+// session context and the messages.
 template <typename Finestra> std::int32_t mostra(std::int32_t utente, std::int32_t idFinestra) {
-    MostraFinestra(utente, idFinestra, [](TDataModuleQuiralF &dm) -> TFinestraQuiral * { return new Finestra(dm); });
+    MostraFinestra(utente, idFinestra, [](TDataModuleQuiralF &dm) -> TFinestraQuiral * {
+        if constexpr (std::is_constructible_v<Finestra, TDataModuleQuiralF &>) return new Finestra(dm);
+        else return new Finestra(dm.TabX(), dm.messaggi());
+    });
     return 0;
 }
 

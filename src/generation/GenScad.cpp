@@ -150,7 +150,7 @@ QVariant TModelloAnteprimaGenScad::headerData(int sezione, Qt::Orientation orien
 // ---------------------------------------------------------------- window
 
 TGenScadForm::TGenScadForm(TDataModuleQuiralF &dm, TipoGenScad tipo, QWidget *padre)
-    : TFinestraQuiral(dm,
+    : TFinestraQuiral(dm.TabX(), dm.messaggi(),
                       tipo == TipoGenScad::Fatture ? QStringLiteral("Generazione scadenze fatture")
                                                    : QStringLiteral("Generazione scadenze fatture di carico"),
                       dm.Situazione(tipo == TipoGenScad::Fatture ? 39 : 40), padre),
@@ -293,7 +293,7 @@ void TGenScadForm::ButtonAnalizzaClick() {
     inizioLavoro();
     bool caricata = false;
     {
-        AvanzamentoComunicazione avanzamento(this, dm_.TabX().Installazione());
+        AvanzamentoComunicazione avanzamento(this, sessione_.Installazione());
         caricata = dati_.AnalizzaFatture(filtro(), avanzamento);
     }
     fineLavoro();
@@ -308,7 +308,7 @@ void TGenScadForm::ButtonGeneraClick() {
     if (inCorso_) return;
     inizioLavoro();
     {
-        AvanzamentoComunicazione avanzamento(this, dm_.TabX().Installazione());
+        AvanzamentoComunicazione avanzamento(this, sessione_.Installazione());
         dati_.GeneraScad(CheckAssegnaSpeseBancarie->isChecked(), avanzamento);
     }
     fineLavoro();

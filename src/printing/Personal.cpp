@@ -1,6 +1,5 @@
 #include "Personal.h"
 
-#include "DMQuiralF.h"
 #include "Messaggi.h"
 #include "TabX.h"
 
@@ -24,8 +23,8 @@ template <typename T> T *nominato(T *w, const char *nome) {
 int indiceValido(const QComboBox *c, int i) { return i >= 0 && i < c->count() ? i : 0; }
 } // namespace
 
-TPersonalForm::TPersonalForm(TDataModuleQuiralF &dm, QWidget *padre)
-    : TFinestraQuiral(dm, QStringLiteral("Personalizzazioni"), dm.Situazione(37), padre) {
+TPersonalForm::TPersonalForm(TTabXForm &sessione, Messaggi &messaggi, QWidget *padre)
+    : TFinestraQuiral(sessione, messaggi, QStringLiteral("Personalizzazioni"), 37, padre) {
     auto *layout = new QVBoxLayout(this);
 
     auto *gruppoStampa = new QGroupBox(QStringLiteral(" Interrogazione scadenze - stampa standard "), this);
@@ -83,9 +82,9 @@ TPersonalForm::TPersonalForm(TDataModuleQuiralF &dm, QWidget *padre)
     connect(CheckRiportaData, &QCheckBox::toggled, this, &TPersonalForm::CheckRiportaDataClick);
 
     try {
-        mostra(CaricaImpostazioniPersonali(dm.TabX()));
+        mostra(CaricaImpostazioniPersonali(sessione));
     } catch (const db::DbError &e) {
-        messaggi().errore(e.messaggio());
+        messaggi.errore(e.messaggio());
     }
     completaCostruzione();
 }
@@ -121,7 +120,7 @@ void TPersonalForm::CheckRiportaDataClick() { ComboTipoData->setEnabled(CheckRip
 
 void TPersonalForm::ButtonOkClick() {
     try {
-        SalvaImpostazioniPersonali(dm_.TabX(), impostazioni());
+        SalvaImpostazioniPersonali(sessione_, impostazioni());
     } catch (const db::DbError &e) {
         messaggi().errore(e.messaggio());
         return;

@@ -13,7 +13,7 @@ class QSpinBox;
 class TPersonalForm : public TFinestraQuiral {
     Q_OBJECT
 public:
-    explicit TPersonalForm(TDataModuleQuiralF &dm, QWidget *padre = nullptr);
+    TPersonalForm(TTabXForm &sessione, Messaggi &messaggi, QWidget *padre = nullptr);
 
     void mostra(const TImpostazioniPersonali &impostazioni);
     TImpostazioniPersonali impostazioni() const;

@@ -1,6 +1,5 @@
 #include "ParScad.h"
 
-#include "DMQuiralF.h"
 #include "Messaggi.h"
 #include "TabX.h"
 
@@ -36,8 +35,8 @@ QLineEdit *campo(const char *nome, int massimo, QWidget *padre) {
 }
 } // namespace
 
-TParScadForm::TParScadForm(TDataModuleQuiralF &dm, QWidget *padre)
-    : TFinestraQuiral(dm, QStringLiteral("Parametri flussi scadenzario"), dm.Situazione(38), padre) {
+TParScadForm::TParScadForm(TTabXForm &sessione, Messaggi &messaggi, QWidget *padre)
+    : TFinestraQuiral(sessione, messaggi, QStringLiteral("Parametri flussi scadenzario"), 38, padre) {
     auto *layout = new QVBoxLayout(this);
     auto *griglia = new QGridLayout();
     int riga = 0;
@@ -145,9 +144,9 @@ TParScadForm::TParScadForm(TDataModuleQuiralF &dm, QWidget *padre)
     connect(ButtonCancel, &QPushButton::clicked, this, &TParScadForm::ButtonCancelClick);
 
     try {
-        mostra(CaricaParametriRiba(dm.TabX()));
+        mostra(CaricaParametriRiba(sessione));
     } catch (const db::DbError &e) {
-        messaggi().errore(e.messaggio());
+        messaggi.errore(e.messaggio());
     }
     completaCostruzione();
 }
@@ -192,7 +191,7 @@ void TParScadForm::ButtonOkClick() {
         return;
     }
     try {
-        SalvaParametriRiba(dm_.TabX(), p);
+        SalvaParametriRiba(sessione_, p);
     } catch (const db::DbError &e) {
         messaggi().errore(e.messaggio());
         return;

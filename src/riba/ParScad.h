@@ -13,7 +13,7 @@ class QRadioButton;
 class TParScadForm : public TFinestraQuiral {
     Q_OBJECT
 public:
-    explicit TParScadForm(TDataModuleQuiralF &dm, QWidget *padre = nullptr);
+    TParScadForm(TTabXForm &sessione, Messaggi &messaggi, QWidget *padre = nullptr);
 
     void mostra(const TParametriRiba &parametri);
     TParametriRiba parametri() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Anagrafiche.h"
+#include "Posizioni.h"
 
 #include <Transaction.h>
 
@@ -12,13 +13,17 @@
 class TTabXForm;
 class Messaggi;
 
-// The schedule data module of one window: it loads the session values,
-// opens the company database and holds the nine lock transactions.
+// The schedule data module of one window, on a session whose company
+// database is open: decoding, due-date calculation, the nine lock
+// transactions, identifiers, document installments and searches.
 class TDataModuleQuiralF {
 public:
-    static constexpr int kCodiceProgetto = 520;
+    static constexpr int kCodiceProgetto = kCodiceProgettoQuiral;
     static constexpr int kNumeroSituazioni = 48;
 
+    // The session's company database must be connected
+    // (TTabXForm::ApriArchivio); otherwise DbError. Starts the lock
+    // transactions on it.
     TDataModuleQuiralF(TTabXForm &sessione, Messaggi &messaggi);
     ~TDataModuleQuiralF();
     TDataModuleQuiralF(const TDataModuleQuiralF &) = delete;
@@ -26,7 +31,6 @@ public:
 
     TTabXForm &TabX() const { return sessione_; }
     Messaggi &messaggi() const { return messaggi_; }
-    bool connesso() const;
 
     // ---- Master data: reset and decode (own read transaction each) ----
     void ResetCliente(TCliente &r) const;

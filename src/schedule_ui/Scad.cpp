@@ -33,8 +33,9 @@ QString titolo(int tipo) { return QStringLiteral("Gestione scadenze ") + scadenz
 } // namespace
 
 TScadForm::TScadForm(TDataModuleQuiralF &dm, int tipo, QWidget *padre)
-    : TFinestraQuiral(dm, titolo(tipo), dm.Situazione(scadenze::Descrizione(tipo).situazioneFinestra), padre),
-      dati_(dm, tipo) {
+    : TFinestraQuiral(dm.TabX(), dm.messaggi(), titolo(tipo),
+                      dm.Situazione(scadenze::Descrizione(tipo).situazioneFinestra), padre),
+      dm_(dm), dati_(dm, tipo) {
     resize(1100, 780);
     auto *principale = new QVBoxLayout(this);
 

@@ -102,6 +102,7 @@ private:
     // the failure.
     bool eliminaNuova();
 
+    TDataModuleQuiralF &dm_;
     TScadDati dati_;
     QVBoxLayout *layoutScadenze_;
     QVBoxLayout *layoutRicerche_;

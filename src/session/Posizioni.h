@@ -6,6 +6,10 @@ namespace db {
 class Connection;
 }
 
+// The module's project code: its window placements and grid layouts are
+// stored under it.
+constexpr int kCodiceProgettoQuiral = 520;
+
 // A window's stored placement in STOPOS1, under project, situation and user.
 struct Posizione {
     int x = 0, y = 0, larghezza = 0, altezza = 0;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <map>
 
 QString passwordAmministratore(const QString &installazione) {
@@ -21,13 +22,20 @@ QString passwordAmministratore(const QString &installazione) {
     return daFile.isEmpty() ? QStringLiteral("pendolino") : daFile;
 }
 
+namespace {
+// A failure's own words after the message the user expects to see.
+QString conMotivo(const QString &messaggio, const QString &motivo) {
+    return motivo.isEmpty() ? messaggio : messaggio + QStringLiteral(":\r\n") + motivo;
+}
+} // namespace
+
 TTabXForm::TTabXForm(const QString &installazione, Messaggi &messaggi, ApertoreDatabase::RichiestaServer chiediServer)
     : installazione_(QDir(installazione).absolutePath()), messaggi_(messaggi),
       password_(passwordAmministratore(installazione)), apertore_(messaggi, password_, std::move(chiediServer)) {
     const QString dirUtenti = installazione_ + QStringLiteral("/user/");
     QDir().mkpath(dirUtenti);
-    if (!apertore_.ApriDatabase(dirUtenti, QStringLiteral("user.fdb"), IBDatabaseUser, db::schemaUtenti())) {
-        messaggi_.errore(QStringLiteral("Errore inizializzazione database utenti"));
+    if (!apertore_.ApriOCreaDatabase(dirUtenti, QStringLiteral("user.fdb"), IBDatabaseUser, db::schemaUtenti())) {
+        messaggi_.errore(conMotivo(QStringLiteral("Errore inizializzazione database utenti"), apertore_.motivoErrore()));
         return;
     }
     try {
@@ -73,11 +81,15 @@ void TTabXForm::SetUserPerNum(int numero) {
     NumUtente = numero;
     NomeUtente.clear();
     Ditta.clear();
+    utenteTrovato_ = false;
     if (!IBDatabaseUser.connected()) throw db::DbError(QStringLiteral("Database utenti non connesso"));
     {
         db::Statement q(IBDatabaseUser, TransazioneUser, QStringLiteral("SELECT NOMEUTENTE FROM UTENTI\nWHERE (CODICE=?)"));
         q.set(0, numero).execute();
-        if (q.fetch()) NomeUtente = q.testo(0);
+        if (q.fetch()) {
+            utenteTrovato_ = true;
+            NomeUtente = q.testo(0);
+        }
     }
     TransazioneUser.riavvia();
     db::Statement q(IBDatabaseUser, TransazioneUser, QStringLiteral("SELECT DITTA FROM UTENTI\nWHERE (NOMEUTENTE=?)"));
@@ -126,11 +138,44 @@ bool TTabXForm::ConnettiDatabase1(const QString &nomeValore) {
     const QFileInfo file(GetV(nomeValore));
     QString dir = file.absolutePath();
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-    if (!apertore_.ApriDatabase(dir, file.fileName(), IBDatabase1, db::schemaDitta())) {
-        messaggi_.errore(QStringLiteral("Errore apertura archivio"));
+    // The company database is only ever opened here: "quiral crea-archivio"
+    // is what creates one.
+    if (!apertore_.ApriDatabase(dir, file.fileName(), IBDatabase1)) {
+        messaggi_.errore(conMotivo(QStringLiteral("Errore apertura archivio"), apertore_.motivoErrore()));
         return false;
     }
     return true;
+}
+
+bool TTabXForm::ApriArchivio() {
+    const std::array<std::pair<QString, QString>, 3> valori{{
+        {QStringLiteral("Archivio"), QStringLiteral("Archivio")},
+        {QStringLiteral("BinDir"), QStringLiteral("Directory bin")},
+        {QStringLiteral("TabTempDir"), QStringLiteral("Directory tabelle temporanee")},
+    }};
+    for (const auto &[nome, parametro] : valori) {
+        if (!GetV(nome).isEmpty()) continue;
+        QString valore;
+        try {
+            valore = CaricaParametro(parametro);
+        } catch (const db::DbError &) {
+            // An unreadable users database leaves the value empty: the
+            // archive check below then stops the opening.
+        }
+        Inserisci(QStringLiteral("SFT"), nome, QString::number(NumUtente), {}, {}, {}, {}, valore, {});
+    }
+    if (IBDatabase1.connected()) return true;
+    if (IBDatabaseUser.connected() && !utenteTrovato_) {
+        // Otherwise the user would only learn that no archive was found.
+        messaggi_.avviso(QStringLiteral("Attenzione: l'utente \"%1\" non esiste.\r\nImpossibile procedere").arg(NumUtente));
+        return false;
+    }
+    const QString archivio = GetV(QStringLiteral("Archivio"));
+    if (archivio.isEmpty() || !QFileInfo(archivio).isFile()) {
+        messaggi_.avviso(QStringLiteral("Attenzione: l'archivio non è stato trovato.\r\nImpossibile procedere"));
+        return false;
+    }
+    return ConnettiDatabase1(QStringLiteral("Archivio"));
 }
 
 bool TTabXForm::ScritturaHandleDiApertura(qint64 idFinestra, qint64 handle) {

@@ -39,6 +39,13 @@ public:
                    const QString &livello1, const QString &memo, const QString &data, const QString &testo,
                    const QString &numero);
     bool ConnettiDatabase1(const QString &nomeValore);
+    // What a window needs before its data module: the session values
+    // "Archivio", "BinDir" and "TabTempDir" loaded from the user's
+    // parameters (those not set yet), and the company database named by
+    // "Archivio" connected, opened and never created. True when connected;
+    // otherwise the user has been told why (no such user, no archive, the
+    // opener's reason).
+    bool ApriArchivio();
 
     // Window log of the host.
     bool ScritturaHandleDiApertura(qint64 idFinestra, qint64 handle);
@@ -83,6 +90,7 @@ private:
     ApertoreDatabase apertore_;
     std::vector<ValoreSessione> memTabX_;
     int prossimoCodice_ = 1;
+    bool utenteTrovato_ = false;
 };
 
 // The administrator password of the database server: QUIRAL_SYSDBA_PASSWORD

@@ -59,9 +59,12 @@ protected:
         eliminaDifferiti();
     }
 
-    template <typename F> F *apri(int utente = 1, int idFinestra = 0) {
-        TFinestraQuiral *f = MostraFinestra(utente, idFinestra, [](TDataModuleQuiralF &modulo) -> TFinestraQuiral * {
-            return new F(modulo);
+    // The window as its export opens it; 'modulo' receives the data module
+    // the show sequence made for it.
+    template <typename F> F *apri(int utente = 1, int idFinestra = 0, TDataModuleQuiralF **modulo = nullptr) {
+        TFinestraQuiral *f = MostraFinestra(utente, idFinestra, [modulo](TDataModuleQuiralF &dm) -> TFinestraQuiral * {
+            if (modulo) *modulo = &dm;
+            return new F(dm.TabX(), dm.messaggi());
         });
         return qobject_cast<F *>(f);
     }
@@ -137,28 +140,31 @@ TEST_F(Finestre, MissingArchiveWarnsAndOpensNothing) {
 }
 
 TEST_F(Finestre, TwoExportsOfOneUserConflictLikeTwoUsers) {
-    TPersonalForm *a = apri<TPersonalForm>();
-    TPersonalForm *b = apri<TPersonalForm>();
-    ASSERT_TRUE(a && b);
-    TTabXForm &sa = a->dataModule().TabX();
-    TTabXForm &sb = b->dataModule().TabX();
+    TDataModuleQuiralF *dmA = nullptr, *dmB = nullptr;
+    TPersonalForm *a = apri<TPersonalForm>(1, 0, &dmA);
+    TPersonalForm *b = apri<TPersonalForm>(1, 0, &dmB);
+    ASSERT_TRUE(a && b && dmA && dmB);
+    TTabXForm &sa = a->sessione();
+    TTabXForm &sb = b->sessione();
+    ASSERT_EQ(&dmA->TabX(), &sa);
+    ASSERT_EQ(&dmB->TabX(), &sb);
     ASSERT_NE(&sa.IBDatabase1, &sb.IBDatabase1);
     ASSERT_TRUE(sa.SettaValoreTabX(QStringLiteral("Riga"), QStringLiteral("x")));
 
     const QString blocco = QStringLiteral("UPDATE TABX SET NOME=NOME WHERE NOME='Riga'");
     // Each lock starts from a fresh snapshot, as the lock operations do.
-    a->dataModule().TransactionLockScadCli.riavvia();
-    b->dataModule().TransactionLockScadCli.riavvia();
-    db::Statement la(sa.IBDatabase1, a->dataModule().TransactionLockScadCli, blocco);
+    dmA->TransactionLockScadCli.riavvia();
+    dmB->TransactionLockScadCli.riavvia();
+    db::Statement la(sa.IBDatabase1, dmA->TransactionLockScadCli, blocco);
     la.execute();
-    db::Statement lb(sb.IBDatabase1, b->dataModule().TransactionLockScadCli, blocco);
+    db::Statement lb(sb.IBDatabase1, dmB->TransactionLockScadCli, blocco);
     try {
         lb.execute();
         FAIL() << "the second window took a row the first one holds";
     } catch (const db::DbError &e) {
         EXPECT_TRUE(e.conflittoDiLock()) << e.messaggio().toStdString();
     }
-    a->dataModule().TransactionLockScadCli.riavvia();
+    dmA->TransactionLockScadCli.riavvia();
     EXPECT_NO_THROW(lb.execute());
 }
 

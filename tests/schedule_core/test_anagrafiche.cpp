@@ -32,8 +32,8 @@ protected:
         ASSERT_FALSE(CreaArchivio(o, m).isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
         sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
         sessione->SetUserPerNum(1);
+        ASSERT_TRUE(sessione->ApriArchivio()) << messaggi.testi().join(QLatin1Char('\n')).toStdString();
         dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-        ASSERT_TRUE(dm->connesso()) << messaggi.testi().join(QLatin1Char('\n')).toStdString();
     }
     void TearDown() override {
         dm.reset();

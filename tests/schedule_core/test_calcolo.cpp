@@ -124,13 +124,14 @@ public:
         ASSERT_FALSE(CreaArchivio(o, m).isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
         ambiente->sessione = std::make_unique<TTabXForm>(ambiente->dir.path(), ambiente->messaggi);
         ambiente->sessione->SetUserPerNum(1);
+        ASSERT_TRUE(ambiente->sessione->ApriArchivio()) << ambiente->messaggi.testi().join(QLatin1Char('\n')).toStdString();
         ambiente->dm = std::make_unique<TDataModuleQuiralF>(*ambiente->sessione, ambiente->messaggi);
     }
     static void TearDownTestSuite() {
         delete ambiente;
         ambiente = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(ambiente && ambiente->dm && ambiente->dm->connesso()); }
+    void SetUp() override { ASSERT_TRUE(ambiente && ambiente->dm); }
 
     static TDataModuleQuiralF &dm() { return *ambiente->dm; }
 

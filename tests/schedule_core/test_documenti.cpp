@@ -33,8 +33,8 @@ protected:
         messaggi_ = new MessaggiRegistrati;
         sessione_ = new TTabXForm(dir_->path(), *messaggi_);
         sessione_->SetUserPerNum(1);
+        ASSERT_TRUE(sessione_->ApriArchivio());
         dm_ = new TDataModuleQuiralF(*sessione_, *messaggi_);
-        ASSERT_TRUE(dm_->connesso());
     }
     static void TearDownTestSuite() {
         delete dm_;

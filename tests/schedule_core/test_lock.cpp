@@ -47,7 +47,7 @@ private:
 struct Finestra {
     explicit Finestra(const QString &cartella) : sessione(cartella, messaggi) {
         sessione.SetUserPerNum(1);
-        dm = std::make_unique<TDataModuleQuiralF>(sessione, messaggi);
+        if (sessione.ApriArchivio()) dm = std::make_unique<TDataModuleQuiralF>(sessione, messaggi);
     }
     ~Finestra() { dm.reset(); }
 
@@ -76,8 +76,8 @@ protected:
     void SetUp() override {
         a_ = std::make_unique<Finestra>(installazione_->cartella());
         b_ = std::make_unique<Finestra>(installazione_->cartella());
-        ASSERT_TRUE(a_->dm->connesso());
-        ASSERT_TRUE(b_->dm->connesso());
+        ASSERT_TRUE(a_->dm);
+        ASSERT_TRUE(b_->dm);
     }
     void TearDown() override {
         b_.reset();

@@ -7,12 +7,15 @@
 #include "TabX.h"
 
 #include <DbError.h>
+#include <Schema.h>
 
 #include <Statement.h>
 #include <Transaction.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,8 +38,8 @@ TEST_F(Installazione, SessionReadsUserCompanyAndValuesAndConnects) {
     auto s = sessione(2);
     EXPECT_EQ(s->GetNomeUser(), QStringLiteral("Contabilità"));
     EXPECT_EQ(s->GetDitta(), QStringLiteral("ROSSI SRL"));
+    ASSERT_TRUE(s->ApriArchivio());
     TDataModuleQuiralF dm(*s, messaggi);
-    EXPECT_TRUE(dm.connesso());
     EXPECT_EQ(s->GetV(QStringLiteral("Archivio")), installazione.archivio());
     EXPECT_EQ(s->GetV(QStringLiteral("BinDir")), QDir(installazione.cartella()).absolutePath() + QLatin1Char('/'));
     EXPECT_EQ(s->GetV(QStringLiteral("TabTempDir")), QDir(installazione.cartella()).absolutePath() + QStringLiteral("/tmp/"));
@@ -64,10 +67,12 @@ TEST_F(Installazione, MissingArchiveWarnsAndNeverCreatesTheFile) {
     auto s = sessione();
     const QString mancante = installazione.cartella() + QStringLiteral("/altrove/archivio.fdb");
     s->ScriviParametroMerivo(s->Ditta, QStringLiteral("Archivio"), mancante);
-    TDataModuleQuiralF dm(*s, messaggi);
-    EXPECT_FALSE(dm.connesso());
+    EXPECT_FALSE(s->ApriArchivio());
+    EXPECT_FALSE(s->IBDatabase1.connected());
     EXPECT_EQ(messaggi.testi(), QStringList{kAvvisoArchivio});
     EXPECT_FALSE(QFile::exists(mancante));
+    // A data module needs the company database open.
+    EXPECT_THROW(TDataModuleQuiralF(*s, messaggi), db::DbError);
 }
 
 TEST_F(Installazione, UnknownUserAndUserWithoutCompanyReadNoParameters) {
@@ -76,6 +81,12 @@ TEST_F(Installazione, UnknownUserAndUserWithoutCompanyReadNoParameters) {
         EXPECT_TRUE(s->GetNomeUser().isEmpty());
         EXPECT_TRUE(s->GetDitta().isEmpty());
         EXPECT_TRUE(s->CaricaParametro(QStringLiteral("Archivio")).isEmpty());
+        // The user is told that there is no such user, not that the
+        // archive is missing.
+        EXPECT_FALSE(s->ApriArchivio());
+        EXPECT_EQ(messaggi.testi(),
+                  QStringList{QStringLiteral("Attenzione: l'utente \"99\" non esiste.\r\nImpossibile procedere")});
+        messaggi.svuota();
     }
     {
         auto s = sessione(1);
@@ -86,8 +97,7 @@ TEST_F(Installazione, UnknownUserAndUserWithoutCompanyReadNoParameters) {
     auto s = sessione(1);
     EXPECT_EQ(s->GetNomeUser(), QStringLiteral("Amministratore"));
     EXPECT_TRUE(s->GetDitta().isEmpty());
-    TDataModuleQuiralF dm(*s, messaggi);
-    EXPECT_FALSE(dm.connesso());
+    EXPECT_FALSE(s->ApriArchivio());
     EXPECT_EQ(messaggi.testi(), QStringList{kAvvisoArchivio});
 }
 
@@ -104,7 +114,7 @@ TEST_F(Installazione, SessionValuesInsertUpdatesByTypeNameAndUser) {
 
 TEST_F(Installazione, CompanyParameterRoundTripAndApostrophe) {
     auto s = sessione();
-    TDataModuleQuiralF dm(*s, messaggi);
+    ASSERT_TRUE(s->ApriArchivio());
     struct Caso {
         QString scritto, letto;
     };
@@ -135,20 +145,20 @@ TEST_F(Installazione, CompanyParameterRoundTripAndApostrophe) {
 
 TEST_F(Installazione, CompanyWideWriteAlsoUpdatesPerUserRows) {
     auto s = sessione();
-    TDataModuleQuiralF dm(*s, messaggi);
+    ASSERT_TRUE(s->ApriArchivio());
     EXPECT_TRUE(s->SettaValoreTabX(QStringLiteral("Opzione"), QStringLiteral("utente"), true));
     EXPECT_EQ(s->ValoreTabX(QStringLiteral("Opzione"), true), QStringLiteral("utente"));
     EXPECT_TRUE(s->SettaValoreTabX(QStringLiteral("Opzione"), QStringLiteral("ditta")));
     EXPECT_EQ(s->ValoreTabX(QStringLiteral("Opzione"), true), QStringLiteral("ditta"));
     // The per-user read of another user finds nothing.
     auto altro = sessione(2);
-    TDataModuleQuiralF dm2(*altro, messaggi);
+    ASSERT_TRUE(altro->ApriArchivio());
     EXPECT_EQ(altro->ValoreTabX(QStringLiteral("Opzione"), true), QString());
 }
 
 TEST_F(Installazione, UserCheckGenSeedsAUserRowFromTheCompanyValue) {
     auto s = sessione();
-    TDataModuleQuiralF dm(*s, messaggi);
+    ASSERT_TRUE(s->ApriArchivio());
     EXPECT_EQ(s->ValoreTabXUserCheckGen(QStringLiteral("Assente")), QString());
     EXPECT_EQ(s->ValoreTabX(QStringLiteral("Assente"), true), QString());
     EXPECT_EQ(s->ValoreTabXUserCheckGen(QStringLiteral("Assente")), QString());
@@ -173,7 +183,7 @@ TEST_F(Installazione, UserCheckGenSeedsAUserRowFromTheCompanyValue) {
 
 TEST_F(Installazione, GeneratorHandsOutIncreasingValuesAndRefusesNames) {
     auto s = sessione();
-    TDataModuleQuiralF dm(*s, messaggi);
+    ASSERT_TRUE(s->ApriArchivio());
     const qint64 a = s->ValoreGeneratore(QStringLiteral("CODICESESSIONEEDITASCACOUNTER")).toLongLong();
     const qint64 b = s->ValoreGeneratore(QStringLiteral("CODICESESSIONEEDITASCACOUNTER")).toLongLong();
     EXPECT_EQ(b, a + 1);
@@ -215,14 +225,32 @@ TEST_F(Installazione, UserParametersProgressiveAndMerivoText) {
 
 // ---- Database opener ----------------------------------------------------
 
+// A server that refuses every connection at once: nobody listens on port 1.
+const QString kServerSpento = QStringLiteral("127.0.0.1/1");
+
+QString rifiutoChiave(const QString &chiave, const QString &valore) {
+    return QStringLiteral("Il file dati.ini accanto al database contiene \"%1=%2\": un percorso di rete condiviso non si "
+                          "può aprire su questa piattaforma. Scrivere invece in dati.ini \"Nome Server\" con il nome del "
+                          "server Firebird e \"Percorso Nel Server\" con la cartella del database sul server.")
+        .arg(chiave, valore);
+}
+
 class Apertore : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString cartella() const { return dir.path() + QLatin1Char('/'); }
     void ini(const QString &testo) {
         QFile f(cartella() + QStringLiteral("dati.ini"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(testo.toUtf8());
+    }
+    // The files of the folder, to see what an opening left behind.
+    QStringList file() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    // A real database in the folder, closed again.
+    QString database(const QString &nome = QStringLiteral("archivio.fdb")) {
+        db::Connection c;
+        c.create(cartella() + nome, QStringLiteral("SYSDBA"), passwordAmministratore(QString()));
+        return cartella() + nome;
     }
     QTemporaryDir dir;
     MessaggiRegistrati messaggi;
@@ -230,32 +258,79 @@ protected:
     db::Connection connessione;
 };
 
-TEST_F(Apertore, LocalFileIsCreatedOnceThenOpened) {
-    EXPECT_TRUE(apertore.ApriDatabase(cartella(), QString(), connessione));
+TEST_F(Apertore, UsersDatabaseIsCreatedOnceThenOpened) {
+    EXPECT_TRUE(apertore.ApriOCreaDatabase(cartella(), QString(), connessione, QString()));
     EXPECT_EQ(apertore.tentativi(), QStringList{cartella() + QStringLiteral("archivio.fdb")});
     EXPECT_EQ(messaggi.testi(), QStringList{QStringLiteral("Effettuata creazione data base")});
     connessione.detach();
     messaggi.svuota();
     EXPECT_TRUE(apertore.ApriDatabase(cartella(), QStringLiteral("archivio.fdb"), connessione));
+    EXPECT_TRUE(apertore.motivoErrore().isEmpty());
     EXPECT_TRUE(messaggi.voci().empty());
 }
 
-TEST_F(Apertore, ServerAndAliasComeFirstWhateverTheFileName) {
-    // A port nobody listens on: the server attempt fails at once.
-    ini(QStringLiteral("[CONFIG]\r\nNome Server=127.0.0.1/1\r\nAlias=contabilita\r\n"));
-    EXPECT_TRUE(apertore.ApriDatabase(cartella(), QStringLiteral("qualsiasi.fdb"), connessione));
-    ASSERT_GE(apertore.tentativi().size(), 2);
-    EXPECT_EQ(apertore.tentativi()[0], QStringLiteral("127.0.0.1/1:contabilita"));
-    EXPECT_EQ(apertore.tentativi()[1], cartella() + QStringLiteral("qualsiasi.fdb"));
-}
-
-TEST_F(Apertore, PercorsoDatabaseBuildsANetworkPathAndEndsThere) {
-    ini(QStringLiteral("[config]\nnome server=SRV\nPercorsoDatabase=Gest\\Dati\n"));
+TEST_F(Apertore, MissingCompanyDatabaseIsNeverCreated) {
     EXPECT_FALSE(apertore.ApriDatabase(cartella(), QString(), connessione));
-    EXPECT_EQ(apertore.tentativi(), QStringList{QStringLiteral("\\\\SRV\\Gest\\Dati\\archivio.fdb")});
+    EXPECT_EQ(apertore.motivoErrore(), QStringLiteral("Il database \"%1archivio.fdb\" non esiste.").arg(cartella()));
+    EXPECT_TRUE(file().isEmpty());
     EXPECT_TRUE(messaggi.voci().empty());
-    // Nothing was created in the working folder under that name.
-    EXPECT_FALSE(QFile::exists(QStringLiteral("\\\\SRV\\Gest\\Dati\\archivio.fdb")));
+}
+
+// A server named in dati.ini is the only target: when it cannot be reached
+// the local file beside dati.ini is not opened in its place (two users would
+// write to two databases) and nothing is created anywhere.
+TEST_F(Apertore, ServerNamedInDatiIniIsTheOnlyTarget) {
+    database();
+    struct Caso {
+        QString ini, target;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("[CONFIG]\r\nNome Server=%1\r\nAlias=contabilita\r\n"), QStringLiteral("%1:contabilita")},
+        {QStringLiteral("[CONFIG]\r\nNome Server=%1\r\n"), QStringLiteral("%1:") + cartella() + QStringLiteral("archivio.fdb")},
+        {QStringLiteral("[CONFIG]\r\nNome Server=%1\r\nPercorso Nel Server=/srv/gest\r\n"),
+         QStringLiteral("%1:/srv/gest/archivio.fdb")},
+        {QStringLiteral("[CONFIG]\r\nNome Server=%1\r\nPercorso Nel Server=D:\\Gest\\\r\n"),
+         QStringLiteral("%1:D:\\Gest\\archivio.fdb")},
+    };
+    for (const Caso &c : casi) {
+        ini(c.ini.arg(kServerSpento));
+        for (const bool creaSeManca : {false, true}) {
+            const bool aperto = creaSeManca ? apertore.ApriOCreaDatabase(cartella(), QString(), connessione, db::schemaUtenti())
+                                            : apertore.ApriDatabase(cartella(), QString(), connessione);
+            EXPECT_FALSE(aperto) << c.ini.toStdString();
+            EXPECT_FALSE(connessione.connected());
+            EXPECT_EQ(apertore.tentativi(), QStringList{c.target.arg(kServerSpento)});
+            EXPECT_TRUE(apertore.motivoErrore().startsWith(
+                QStringLiteral("Il server \"127.0.0.1/1\" non è raggiungibile.\r\nUnable to complete network request")))
+                << apertore.motivoErrore().toStdString();
+        }
+    }
+    EXPECT_EQ(file(), (QStringList{QStringLiteral("archivio.fdb"), QStringLiteral("dati.ini")}));
+    EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Apertore, ShareKeysAreRefusedSayingWhatToWriteInstead) {
+    struct Caso {
+        QString ini, chiave, valore;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("[config]\nnome server=SRV\nPercorsoDatabase=Gest\\Dati\n"), QStringLiteral("PercorsoDatabase"),
+         QStringLiteral("Gest\\Dati")},
+        {QStringLiteral("[CONFIG]\nPercorsoDatabase=\\\\SRV\\Gest\n"), QStringLiteral("PercorsoDatabase"),
+         QStringLiteral("\\\\SRV\\Gest")},
+        {QStringLiteral("[CONFIG]\nNome Server=SRV\nPercorso Nel Server=\\\\SRV\\Gest\\Dati\n"),
+         QStringLiteral("Percorso Nel Server"), QStringLiteral("\\\\SRV\\Gest\\Dati")},
+        {QStringLiteral("[CONFIG]\nNome Server=SRV\nAlias=//SRV/Gest/archivio.fdb\n"), QStringLiteral("Alias"),
+         QStringLiteral("//SRV/Gest/archivio.fdb")},
+    };
+    for (const Caso &c : casi) {
+        ini(c.ini);
+        EXPECT_FALSE(apertore.ApriOCreaDatabase(cartella(), QString(), connessione, QString())) << c.ini.toStdString();
+        EXPECT_TRUE(apertore.tentativi().isEmpty());
+        EXPECT_EQ(apertore.motivoErrore(), rifiutoChiave(c.chiave, c.valore));
+    }
+    EXPECT_EQ(file(), QStringList{QStringLiteral("dati.ini")});
+    EXPECT_TRUE(messaggi.voci().empty());
 }
 
 TEST_F(Apertore, NetworkPathConversion) {
@@ -286,30 +361,31 @@ TEST_F(Apertore, NetworkPathConversion) {
                              "correggere manualmente la sezione Percorso Nel Server nel file Dati.ini accanto al database"));
 }
 
-TEST_F(Apertore, DriveShareWithoutServerAsksForOneAndWritesDatiIni) {
-    // The directory stands for \\SRV\C\Prog\user\ and holds no dati.ini:
-    // the conversion gives SRV:C:\..., unreachable, then the server question.
+TEST_F(Apertore, NetworkPathGoesToItsComputerOnly) {
+    // \\computer\C\... is the computer's drive C: its server is the only
+    // target, and failing to reach it asks for no other.
     bool chiesto = false;
-    ApertoreDatabase conDomanda(messaggi, QStringLiteral("x"), [&](QString &server, QString &lettera) {
+    ApertoreDatabase conDomanda(messaggi, QStringLiteral("x"), [&](QString &, QString &) {
         chiesto = true;
-        server = QStringLiteral("127.0.0.1/1");
-        lettera = QStringLiteral("E");
-        return true;
+        return false;
     });
-    const QString unc = QStringLiteral("\\\\SRV\\C\\Prog\\user\\");
-    EXPECT_FALSE(conDomanda.ApriDatabase(unc, QStringLiteral("user.fdb"), connessione));
-    EXPECT_TRUE(chiesto);
-    EXPECT_EQ(conDomanda.tentativi(),
-              (QStringList{QStringLiteral("SRV:C:\\Prog\\user\\user.fdb"), QStringLiteral("127.0.0.1/1:E\\SRV\\C\\Prog\\user\\user.fdb")}));
-    EXPECT_EQ(messaggi.testi(), QStringList{QStringLiteral("Non trovato dati.ini")});
+    const QString unc = QStringLiteral("\\\\%1\\C\\Prog\\user\\").arg(kServerSpento);
+    EXPECT_FALSE(conDomanda.ApriOCreaDatabase(unc, QStringLiteral("user.fdb"), connessione, QString()));
+    EXPECT_FALSE(chiesto);
+    EXPECT_EQ(conDomanda.tentativi(), QStringList{kServerSpento + QStringLiteral(":C:\\Prog\\user\\user.fdb")});
+    EXPECT_TRUE(conDomanda.motivoErrore().startsWith(QStringLiteral("Il server \"127.0.0.1/1\" non è raggiungibile.\r\n")))
+        << conDomanda.motivoErrore().toStdString();
+    EXPECT_TRUE(messaggi.voci().empty());
 }
 
-TEST_F(Apertore, NoServerGivenEndsWithTheFailureMessage) {
-    // An unwritable target: neither open nor create works locally.
+TEST_F(Apertore, UsersDatabaseThatCannotBeMadeAsksForAServer) {
+    // An unwritable folder: the file can be neither opened nor created.
     const QString cartellaChiusa = QStringLiteral("/proc/quiral-non-scrivibile/");
-    EXPECT_FALSE(apertore.ApriDatabase(cartellaChiusa, QString(), connessione));
+    EXPECT_FALSE(apertore.ApriOCreaDatabase(cartellaChiusa, QString(), connessione, QString()));
     EXPECT_EQ(messaggi.testi(), (QStringList{QStringLiteral("Non trovato dati.ini"),
                                              QStringLiteral("Apertura / creazione del database non riuscita!")}));
+    EXPECT_TRUE(apertore.motivoErrore().startsWith(
+        QStringLiteral("Impossibile creare il database \"/proc/quiral-non-scrivibile/archivio.fdb\".\r\n")));
 }
 
 TEST_F(Apertore, AskedServerIsWrittenBackToDatiIni) {
@@ -327,6 +403,100 @@ TEST_F(Apertore, AskedServerIsWrittenBackToDatiIni) {
     // Read from the file the second time, without asking.
     ApertoreDatabase senzaDomanda(messaggi, QStringLiteral("x"));
     EXPECT_EQ(senzaDomanda.ChiediServerDatabase(cartella() + QStringLiteral("dati.ini"), lettera), QStringLiteral("SERVER1"));
+}
+
+// A damaged file says so, whether or not the database could be created, and
+// is left exactly as it was: no server question, no new database over it.
+TEST_F(Apertore, DamagedFileSaysSoAndIsLeftAsItIs) {
+    QByteArray intero;
+    {
+        QFile f(database(QStringLiteral("modello.fdb")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        intero = f.readAll();
+        f.close();
+        f.remove();
+    }
+    QByteArray casuale(40960, '\0');
+    for (int i = 0; i < casuale.size(); ++i) casuale[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const std::pair<QString, QByteArray> casi[] = {
+        {QStringLiteral("troncato.fdb"), intero.left(3000)},
+        {QStringLiteral("vuoto.fdb"), QByteArray()},
+        {QStringLiteral("casuale.fdb"), casuale},
+    };
+    for (const auto &[nome, contenuto] : casi) {
+        {
+            QFile f(cartella() + nome);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(contenuto);
+        }
+        for (const bool creaSeManca : {false, true}) {
+            const bool aperto = creaSeManca ? apertore.ApriOCreaDatabase(cartella(), nome, connessione, db::schemaUtenti())
+                                            : apertore.ApriDatabase(cartella(), nome, connessione);
+            EXPECT_FALSE(aperto) << nome.toStdString();
+            EXPECT_TRUE(apertore.motivoErrore().startsWith(
+                QStringLiteral("Il file \"%1\" è danneggiato o non è un database Firebird.\r\n").arg(cartella() + nome)))
+                << nome.toStdString() << ": " << apertore.motivoErrore().toStdString();
+            QFile f(cartella() + nome);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), contenuto) << nome.toStdString();
+        }
+    }
+    EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
+}
+
+// Another program holding the file in-process: embedded Firebird lets one
+// process open it, and the user is told so with the way out.
+TEST_F(Apertore, DatabaseInUseByAnotherProgramSaysSo) {
+    const QString percorso = database();
+    QProcess altro;
+    altro.start(QStringLiteral(QUIRAL_TIENI_APERTO), {percorso});
+    ASSERT_TRUE(altro.waitForReadyRead(60000)) << altro.readAllStandardError().toStdString();
+    ASSERT_EQ(altro.readAllStandardOutput(), QByteArray("APERTO\n"));
+
+    EXPECT_FALSE(apertore.ApriOCreaDatabase(cartella(), QString(), connessione, db::schemaUtenti()));
+    EXPECT_TRUE(apertore.motivoErrore().startsWith(
+        QStringLiteral("Il database \"%1\" è in uso da parte di un altro programma. Più programmi sullo stesso database "
+                       "richiedono il server Firebird: indicarlo in \"Nome Server\" nel file dati.ini accanto al "
+                       "database.\r\n")
+            .arg(percorso)))
+        << apertore.motivoErrore().toStdString();
+    EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
+
+    altro.closeWriteChannel();
+    ASSERT_TRUE(altro.waitForFinished(60000));
+    EXPECT_TRUE(apertore.ApriDatabase(cartella(), QString(), connessione)) << apertore.motivoErrore().toStdString();
+}
+
+// What the session shows for a company database that does not open: the
+// expected message followed by the opener's reason.
+TEST_F(Installazione, CompanyDatabaseThatDoesNotOpenShowsTheReason) {
+    const QString datiIni = QFileInfo(installazione.archivio()).absolutePath() + QStringLiteral("/dati.ini");
+    {
+        QFile f(datiIni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[CONFIG]\nNome Server=127.0.0.1/1\nAlias=ditta\n");
+    }
+    auto s = sessione();
+    EXPECT_FALSE(s->ApriArchivio());
+    ASSERT_EQ(messaggi.voci().size(), 1u);
+    EXPECT_EQ(messaggi.voci()[0].tipo, MessaggiRegistrati::Tipo::Errore);
+    EXPECT_TRUE(messaggi.testi()[0].startsWith(
+        QStringLiteral("Errore apertura archivio:\r\nIl server \"127.0.0.1/1\" non è raggiungibile.\r\n")))
+        << messaggi.testi()[0].toStdString();
+}
+
+TEST_F(Installazione, DamagedUsersDatabaseShowsTheReason) {
+    const QString utenti = installazione.cartella() + QStringLiteral("/user/user.fdb");
+    ASSERT_TRUE(QFile::resize(utenti, 3000));
+    auto s = std::make_unique<TTabXForm>(installazione.cartella(), messaggi);
+    EXPECT_FALSE(s->IBDatabaseUser.connected());
+    ASSERT_EQ(messaggi.voci().size(), 1u);
+    EXPECT_TRUE(messaggi.testi()[0].startsWith(
+        QStringLiteral("Errore inizializzazione database utenti:\r\nIl file \"%1\" è danneggiato o non è un database "
+                       "Firebird.\r\n")
+            .arg(utenti)))
+        << messaggi.testi()[0].toStdString();
+    EXPECT_EQ(QFileInfo(utenti).size(), 3000);
 }
 
 TEST(Sessione, FirstStartCreatesUserFolderAndDatabase) {

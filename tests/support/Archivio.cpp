@@ -265,8 +265,8 @@ QStringList ArchivioDitta::riga(const QString &tabella, int id) {
 Sessione::Sessione(const QString &cartella, int utente) {
     sessione = std::make_unique<TTabXForm>(cartella, messaggi);
     sessione->SetUserPerNum(utente);
+    if (!sessione->ApriArchivio()) throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
     dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-    if (!dm->connesso()) throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
 }
 
 Sessione::~Sessione() {

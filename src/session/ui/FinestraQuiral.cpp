@@ -2,7 +2,6 @@
 
 #include "Aspetto.h"
 
-#include "DMQuiralF.h"
 #include "Messaggi.h"
 #include "Posizioni.h"
 #include "TabX.h"
@@ -11,15 +10,9 @@
 
 #include <QCloseEvent>
 
-SessioneFinestra::~SessioneFinestra() {
-    dataModule.reset();
-    sessione.reset();
-    messaggi.reset();
-}
-
-TFinestraQuiral::TFinestraQuiral(TDataModuleQuiralF &dm, const QString &titolo, int situazione, QWidget *padre)
-    : QWidget(padre, Qt::Window), dm_(dm), situazione_(situazione) {
-    const TTabXForm &sessione = dm.TabX();
+TFinestraQuiral::TFinestraQuiral(TTabXForm &sessione, Messaggi &messaggi, const QString &titolo, int situazione,
+                                 QWidget *padre)
+    : QWidget(padre, Qt::Window), sessione_(sessione), messaggi_(messaggi), situazione_(situazione) {
     setWindowTitle(titolo + QStringLiteral(" - Utente: ") + sessione.GetNomeUser() + QStringLiteral(" - Ditta: ") +
                    sessione.GetDitta());
     ImpostaIconaModulo(this, sessione.Installazione());
@@ -30,12 +23,10 @@ TFinestraQuiral::~TFinestraQuiral() {
     // before the session does.
     const auto figli = findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly);
     for (QObject *figlio : figli) delete figlio;
-    sessione_.reset();
+    risorse_.reset();
 }
 
-void TFinestraQuiral::adottaSessione(std::unique_ptr<SessioneFinestra> sessione) { sessione_ = std::move(sessione); }
-
-Messaggi &TFinestraQuiral::messaggi() const { return dm_.messaggi(); }
+void TFinestraQuiral::adottaSessione(std::unique_ptr<RisorseFinestra> risorse) { risorse_ = std::move(risorse); }
 
 void TFinestraQuiral::completaCostruzione() {
     AdattaAlloSchermo(this);
@@ -48,7 +39,7 @@ void TFinestraQuiral::completaCostruzione() {
 
 void TFinestraQuiral::RipristinaPosizioneFinestra() {
     if (situazione_ <= 0) return;
-    const auto p = LeggiPosizione(dm_.TabX().IBDatabase1, dm_.TabX().NumUtente, situazione_, dm_.CodiceProgetto);
+    const auto p = LeggiPosizione(sessione_.IBDatabase1, sessione_.NumUtente, situazione_, kCodiceProgettoQuiral);
     if (!p) return;
     move(p->x, p->y);
     resize(p->larghezza, p->altezza);
@@ -56,7 +47,7 @@ void TFinestraQuiral::RipristinaPosizioneFinestra() {
 
 void TFinestraQuiral::SalvaPosizioneFinestra() {
     if (situazione_ <= 0) return;
-    SalvaPosizione(dm_.TabX().IBDatabase1, dm_.TabX().NumUtente, situazione_, dm_.CodiceProgetto,
+    SalvaPosizione(sessione_.IBDatabase1, sessione_.NumUtente, situazione_, kCodiceProgettoQuiral,
                    Posizione{x(), y(), width(), height()});
 }
 

@@ -5,15 +5,13 @@
 
 class Messaggi;
 class TTabXForm;
-class TDataModuleQuiralF;
 
-// What a window opened by an export owns: its messages, its session
-// context and its data module (freed in the reverse order).
-struct SessioneFinestra {
-    std::unique_ptr<Messaggi> messaggi;
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dataModule;
-    ~SessioneFinestra();
+// What a window opened by an export owns besides itself (its messages, its
+// session context, its data module); the show sequence fills it, the window
+// frees it after its own children.
+class RisorseFinestra {
+public:
+    virtual ~RisorseFinestra() = default;
 };
 
 // The set-up every window of the module shares: title with user and
@@ -23,16 +21,17 @@ class TFinestraQuiral : public QWidget {
 public:
     // 'situazione' is the placement situation number, 0 for a window that
     // stores no placement.
-    TFinestraQuiral(TDataModuleQuiralF &dm, const QString &titolo, int situazione, QWidget *padre = nullptr);
+    TFinestraQuiral(TTabXForm &sessione, Messaggi &messaggi, const QString &titolo, int situazione,
+                    QWidget *padre = nullptr);
     ~TFinestraQuiral() override;
 
     // Called by the show sequence: the window becomes the owner of its
     // session and frees it when it closes.
-    void adottaSessione(std::unique_ptr<SessioneFinestra> sessione);
-    bool apertaDaExport() const { return sessione_ != nullptr; }
+    void adottaSessione(std::unique_ptr<RisorseFinestra> risorse);
+    bool apertaDaExport() const { return risorse_ != nullptr; }
 
-    TDataModuleQuiralF &dataModule() const { return dm_; }
-    Messaggi &messaggi() const;
+    TTabXForm &sessione() const { return sessione_; }
+    Messaggi &messaggi() const { return messaggi_; }
 
     void RipristinaPosizioneFinestra();
     void SalvaPosizioneFinestra();
@@ -44,9 +43,10 @@ protected:
     virtual bool modificaInCorso() const { return false; }
     void closeEvent(QCloseEvent *evento) override;
 
-    TDataModuleQuiralF &dm_;
+    TTabXForm &sessione_;
+    Messaggi &messaggi_;
 
 private:
     int situazione_;
-    std::unique_ptr<SessioneFinestra> sessione_;
+    std::unique_ptr<RisorseFinestra> risorse_;
 };
