@@ -9,6 +9,10 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
         {QStringLiteral("verifica-iban"), &ComandoVerificaIban, QStringLiteral("controlla uno o più codici IBAN")},
         {QStringLiteral("genera-scadenze"), &ComandoGeneraScadenze,
          QStringLiteral("analizza le fatture senza scadenze e, con --si, le genera")},
+        {QStringLiteral("interrogazioni"), &ComandoInterrogazioni,
+         QStringLiteral("elenca le interrogazioni salvate (con --storico, gli storici)")},
+        {QStringLiteral("interroga"), &ComandoInterroga,
+         QStringLiteral("stampa le scadenze che un'interrogazione restituisce, nel suo ordine")},
     };
     return comandi;
 }

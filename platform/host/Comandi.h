@@ -11,6 +11,8 @@ int ComandoCreaArchivio(const QStringList &argomenti);
 int ComandoCalcolaScadenze(const QStringList &argomenti);
 int ComandoVerificaIban(const QStringList &argomenti);
 int ComandoGeneraScadenze(const QStringList &argomenti);
+int ComandoInterrogazioni(const QStringList &argomenti);
+int ComandoInterroga(const QStringList &argomenti);
 
 struct ComandoQuiral {
     QString nome;
