@@ -234,7 +234,7 @@ QString campoCsv(const db::Statement &q, int i) {
         return t;
     }
     default:
-        if (q.scalaColonna(i) == -2) return formati::importo(q.centesimi(i).valore, false);
+        if (q.scalaColonna(i) == -2) return formati::importo(q.centesimi(i), false);
         return QString::number(q.intero64(i));
     }
 }
