@@ -307,7 +307,7 @@ TGenerazioneScadenze::TGenerazioneScadenze(TDataModuleQuiralF &dm, TipoGenScad t
 
 bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaSpeseBancarie,
                                   Avanzamento &avanzamento) {
-    DocumentiGenerati = RateInserite = DocumentiGiaGenerati = 0;
+    DocumentiGenerati = RateInserite = DocumentiGiaGenerati = DocumentiInUso = 0;
     const Genere &g = genere(tipo_);
     const bool clienti = perClienti(tipo_);
     TTabXForm &sessione = dm_.TabX();
@@ -317,9 +317,15 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
     // Every write of the run goes into this one transaction, committed once
     // at the end: a failure, or the program ending halfway, leaves nothing.
     // It starts now, so that it sees the invoices as they are when the run
-    // begins.
+    // begins. Before an invoice's installments are written the invoice row is
+    // locked in it, and only then are its installments looked for again.
+    // Another run holds the invoice from before its check to its commit: if
+    // it committed before this transaction began, the check sees its
+    // installments; if it locked the invoice later, the lock here fails. Of
+    // two runs at once only one writes each invoice.
     db::Transaction lavoro(connessione, db::kMascheraConcurrencyNoWait);
-    // Installments written by others after the analysis are seen by this one.
+    // The check reads what is committed now, so that installments written
+    // by any program since the analysis are seen.
     db::Transaction controllo(connessione, db::bitTpb(db::OpzioneTpb::ReadCommitted) |
                                                db::bitTpb(db::OpzioneTpb::RecVersion) |
                                                db::bitTpb(db::OpzioneTpb::Read) | db::bitTpb(db::OpzioneTpb::NoWait));
@@ -334,6 +340,7 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
     TDataModuleDocF documenti(sessione, messaggi, &lavoro);
     const QString tabella = L(g.scadenze);
 
+    db::Statement blocco(connessione, lavoro);
     db::Statement esistenti(connessione, controllo);
     db::Statement spese(connessione, lavoro);
     db::Statement totali(connessione, lavoro);
@@ -374,6 +381,7 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
                                    .arg(tabella);
         if (!clienti) sqlEsistenti += QStringLiteral("\nAND CODICEPERSONA=?");
         esistenti.prepare(sqlEsistenti, false);
+        blocco.prepare(QStringLiteral("SELECT ID FROM %1\nWHERE ID=?\nWITH LOCK").arg(L(g.documenti)), false);
         inserimento.prepare(QStringLiteral("INSERT INTO %1 (\n  %2)\nVALUES (\n  %3)")
                                 .arg(tabella, colonne.join(QStringLiteral(",\n  ")), valori.join(QStringLiteral(",\n  "))),
                             false);
@@ -397,8 +405,13 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
         const QString documento = documentoNeiMessaggi(r);
         const QString lineaScadenze = r.Linea.isEmpty() ? kNoLinea : r.Linea;
 
-        // 0. Someone may have generated this invoice since the analysis.
+        // 0. The invoice is held for the rest of the run; someone may have
+        // generated it since the analysis, or be generating it now.
         try {
+            blocco.set(0, r.ID).execute();
+            const bool presente = blocco.fetch();
+            blocco.close();
+            if (!presente) throw db::DbError(QStringLiteral("Il documento non è più presente in archivio"));
             esistenti.set(0, r.DataDocumento).set(1, formati::apiciInAccenti(r.NDocumento));
             esistenti.set(2, formati::apiciInAccenti(lineaScadenze)).set(3, kNoLinea);
             if (!clienti) esistenti.set(4, formati::apiciInAccenti(r.CodicePersona));
@@ -410,6 +423,15 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
                 continue;
             }
         } catch (const db::DbError &e) {
+            blocco.close();
+            esistenti.close();
+            if (e.conflittoDiLock()) {
+                // Another user holds or has just changed the invoice (another
+                // run generating it, most likely): it is left to them, and it
+                // stays in the preview if they end up not generating it.
+                ++DocumentiInUso;
+                continue;
+            }
             messaggi.errore(QStringLiteral("Errore interno durante la generazione delle scadenze per il documento ") +
                             documento + QStringLiteral(":\r\n") + e.messaggio());
             return false;
@@ -597,6 +619,9 @@ TGenScadDati::Esito TGenScadDati::GeneraScad(bool assegnaSpeseBancarie, Avanzame
         if (generazione.DocumentiGiaGenerati > 0)
             testo += QStringLiteral("\r\nDocumenti saltati perché le loro scadenze sono state generate nel frattempo: ") +
                      FormattaNumero(generazione.DocumentiGiaGenerati);
+        if (generazione.DocumentiInUso > 0)
+            testo += QStringLiteral("\r\nDocumenti saltati perché in elaborazione da parte di un altro utente: ") +
+                     FormattaNumero(generazione.DocumentiInUso);
         messaggi.informazione(testo);
     }
     caricaAnteprima(ultimoFiltro_, avanzamento);

@@ -121,6 +121,9 @@ public:
     // Rows passed over because their invoice got installments from someone
     // else after the analysis.
     int DocumentiGiaGenerati = 0;
+    // Rows passed over because another user held their invoice (or changed
+    // it after the run began): most likely another run generating it.
+    int DocumentiInUso = 0;
 
 private:
     TDataModuleQuiralF &dm_;

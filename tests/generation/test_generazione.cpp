@@ -257,15 +257,6 @@ TEST_F(Generazione, AFailureOnTheFifthInvoiceLeavesTheFirstFourUntouched) {
         MessaggiRegistrati::Tipo tipo;
         QString inizio;
     };
-    // Another user holds the fifth invoice.
-    struct Blocco {
-        Blocco(db::Connection &c, int id) : tr(c, db::kMascheraConcurrencyNoWait), q(c, tr) {
-            q.prepare(QStringLiteral("UPDATE FATTURE SET ID=ID WHERE ID=?"), false);
-            q.set(0, id).execute();
-        }
-        db::Transaction tr;
-        db::Statement q;
-    };
     const QString documento = QStringLiteral("n° 5 del 15/01/2024 (Linea FT)");
     const Modo modi[] = {
         {"totali",
@@ -278,8 +269,10 @@ TEST_F(Generazione, AFailureOnTheFifthInvoiceLeavesTheFirstFourUntouched) {
          {}, MessaggiRegistrati::Tipo::Avviso,
          QStringLiteral("Generazione scadenze fallita per il documento ") + documento + QStringLiteral(":\r\n")},
         {"spese", {},
-         [](ArchivioDitta &a, int quinta) -> std::shared_ptr<void> {
-             return std::make_shared<Blocco>(a.ditta(), quinta);
+         [](ArchivioDitta &a, int) -> std::shared_ptr<void> {
+             a.ditta().executeImmediate(QStringLiteral(
+                 "ALTER TABLE FATTURE ADD CONSTRAINT PROVA_SPESE CHECK (SPESEBANCARIE IS NULL OR NDOCUMENTO <> '5')"));
+             return {};
          },
          MessaggiRegistrati::Tipo::Errore,
          QStringLiteral("Errore interno durante l'assegnazione delle spese bancarie al documento ") + documento +
@@ -418,6 +411,36 @@ TEST_F(Generazione, InstallmentsWrittenSinceTheAnalysisAreNotDoubled) {
     EXPECT_EQ(s.messaggi.testi().last(),
               QStringLiteral("Elaborazione completata\r\nDocumenti saltati perché le loro scadenze sono state generate nel "
                              "frattempo: 1"));
+}
+
+// Another user holds an invoice of the preview (another run generating it,
+// or someone changing it): it is left to them and said so; the others are
+// generated.
+TEST_F(Generazione, AnInvoiceHeldByAnotherUserIsSkipped) {
+    archivio.fattura(numero(QStringLiteral("1")));
+    const int secondo = archivio.fattura(numero(QStringLiteral("2")));
+    Sessione s(archivio.cartella());
+    s.messaggi.rispondi(true);
+    TGenScadDati dati(*s.dm, TipoGenScad::Fatture);
+    Avanzamento nessuno;
+    ASSERT_TRUE(dati.AnalizzaFatture({}, nessuno));
+    {
+        db::Connection &altro = archivio.ditta();
+        db::Transaction tr(altro, db::kMascheraConcurrencyNoWait);
+        tr.start();
+        db::Statement q(altro, tr, QStringLiteral("UPDATE FATTURE SET ID=ID WHERE ID=?"));
+        q.set(0, secondo).execute();
+        ASSERT_EQ(dati.GeneraScad(true, nessuno), TGenScadDati::Esito::Completata);
+        tr.rollback();
+    }
+    EXPECT_EQ(rate(), 3);
+    EXPECT_EQ(rateDi(secondo), 0);
+    EXPECT_EQ(archivio.testo(QStringLiteral("SELECT SPESEBANCARIE FROM FATTURE WHERE ID=?"), {secondo}), QStringLiteral("<NULL>"));
+    EXPECT_TRUE(s.messaggi.contiene(QStringLiteral("Elaborazione completata\r\nDocumenti saltati perché in elaborazione da "
+                                                   "parte di un altro utente: 1")))
+        << s.messaggi.testi().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(dati.Analisi().Righe().size(), 1u) << "the reloaded preview still lists it";
+    EXPECT_EQ(dati.Analisi().Righe().front().ID, secondo);
 }
 
 // Charges and totals of an invoice written by another program after the
