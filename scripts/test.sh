@@ -19,4 +19,4 @@ shift || true
 compila "$CARTELLA" "$@"
 export QT_QPA_PLATFORM=offscreen
 cd "$CARTELLA"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+ctest --output-on-failure -j "$(nproc)" --timeout 600 ${QUIRAL_CTEST_OPZIONI:-}
