@@ -286,26 +286,9 @@ Statement &Statement::set(int i, const QDateTime &valore) {
     return *this;
 }
 
-Statement &Statement::set(int i, const QVariant &valore) {
-    if (valore.isNull()) return setNull(i);
-    switch (valore.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-        return set(i, valore.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return set(i, valore.toDouble());
-    case QMetaType::QDate:
-        return set(i, valore.toDate());
-    case QMetaType::QDateTime:
-        return set(i, valore.toDateTime());
-    default:
-        return set(i, valore.toString());
-    }
-}
+// A variant binds as the statement value it maps to: one mapping of Qt
+// types to parameter kinds.
+Statement &Statement::set(int i, const QVariant &valore) { return set(i, Valore::daVariant(valore)); }
 
 Statement &Statement::set(int i, const Valore &valore) {
     switch (valore.tipo()) {

@@ -157,4 +157,13 @@ qint64 valoreGeneratoreConPasso(Connection &connessione, const QString &generato
     return valore;
 }
 
+void riavviaTransazione(Transaction &transazione) {
+    try {
+        transazione.commit();
+    } catch (const DbError &) {
+        transazione.rollback();
+    }
+    transazione.start();
+}
+
 } // namespace db

@@ -53,6 +53,11 @@ int lunghezzaColonna(Connection &connessione, const QString &tabella, const QStr
 // 7 nowait ...). The options take effect when it starts again.
 void impostaOpzioniTransazione(Transaction &transazione, std::uint32_t maschera);
 
+// Ends the transaction, keeping its work when it can be committed and
+// dropping it otherwise, and starts it again: a window's main transaction
+// after an interactive write.
+void riavviaTransazione(Transaction &transazione);
+
 // A new transaction on the connection with the options of the mask,
 // already started. Mask 132 gives concurrency + nowait.
 std::unique_ptr<Transaction> nuovaTransazione(Connection &connessione, std::uint32_t maschera);

@@ -432,11 +432,5 @@ qint64 TIntScadDati::Conteggio(qint64 id, bool soloTeste) {
 }
 
 void TIntScadDati::RiavviaTransazione() {
-    db::Transaction &tr = dm_.TabX().IBTransaction1;
-    try {
-        tr.commit();
-    } catch (const db::DbError &) {
-        tr.rollback();
-    }
-    tr.start();
+    db::riavviaTransazione(dm_.TabX().IBTransaction1);
 }

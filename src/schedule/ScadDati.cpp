@@ -172,11 +172,5 @@ void TScadDati::EliminaScadenza(const QString &codiceInterno) {
 }
 
 void TScadDati::RiavviaTransazione() {
-    db::Transaction &tr = dm_.TabX().IBTransaction1;
-    try {
-        tr.commit();
-    } catch (const db::DbError &) {
-        tr.rollback();
-    }
-    tr.start();
+    db::riavviaTransazione(dm_.TabX().IBTransaction1);
 }
