@@ -6,6 +6,7 @@
 #include "Formati.h"
 #include "Messaggi.h"
 #include "TabX.h"
+#include "TabelleRate.h"
 
 #include <DbError.h>
 #include <Istruzione.h>
@@ -24,7 +25,6 @@ struct Genere {
     const char *persone;         // customers or suppliers
     const char *colonnaPersona;  // the invoice's person column
     const char *aliasPersona;    // the person's code in the analysis query
-    const char *scadenze;        // installment table
     const char *generatore;      // generator of CODICEINTERNO
     const char *tipoLinea;       // LINEE.TIPO of the kind's lines
     const char *ultimaLinea;     // per-user parameter of the last line
@@ -32,9 +32,9 @@ struct Genere {
 };
 
 constexpr Genere kGeneri[] = {
-    {"FATTURE", "CLIENTI", "CODICECLIENTE", "CODICECLI", "SCADCLI", "CODICEINTERNOSCADCLICOUNTER", "FT",
+    {"FATTURE", "CLIENTI", "CODICECLIENTE", "CODICECLI", "CODICEINTERNOSCADCLICOUNTER", "FT",
      "UltimaLineaGenScad", "Cliente non riconosciuto"},
-    {"FATTURECAR", "FORNITO", "CODICEFORNITORE", "CODICEFOR", "SCADFOR", "CODICEINTERNOSCADFORCOUNTER", "FCAR",
+    {"FATTURECAR", "FORNITO", "CODICEFORNITORE", "CODICEFOR", "CODICEINTERNOSCADFORCOUNTER", "FCAR",
      "UltimaLineaGenScadCar", "Fornitore non riconosciuto"},
 };
 
@@ -338,7 +338,6 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
     }
 
     TDataModuleDocF documenti(sessione, messaggi, &lavoro);
-    const QString tabella = L(g.scadenze);
 
     db::Statement blocco(connessione, lavoro);
     db::Statement esistenti(connessione, controllo);
@@ -346,32 +345,38 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
     db::Statement totali(connessione, lavoro);
     db::Statement inserimento(connessione, lavoro);
 
-    QStringList colonne{QStringLiteral("CODICEINTERNO"),
-                        QStringLiteral("DATADOCUMENTO"),
-                        QStringLiteral("NUMERODOCUMENTO"),
-                        QStringLiteral("LINEADOCUMENTO"),
-                        QStringLiteral("NUMERORATA"),
-                        QStringLiteral("IDDOCUMENTO"),
-                        QStringLiteral("CODICEPERSONA")};
-    if (clienti) colonne << QStringLiteral("CODICEPERSONAALTERNATIVO");
-    colonne << QStringLiteral("TOTALERATE") << QStringLiteral("DATASCADENZA") << QStringLiteral("CODICEPAGAMENTO")
-            << QStringLiteral("TIPOPAGAMENTO") << QStringLiteral("IMPORTORATA") << QStringLiteral("IMPORTODOCUMENTO")
-            << QStringLiteral("CODICEBANCAAPPOGGIO") << QStringLiteral("DESCRIZIONEBANCA")
-            << QStringLiteral("CODICEBANCAABI") << QStringLiteral("CODICESPORTELLOCAB")
-            << QStringLiteral("NCONTOCORRENTE") << QStringLiteral("CIN") << QStringLiteral("CODICEIBAN")
-            << QStringLiteral("CODICENSBANCA") << QStringLiteral("TIPODOC") << QStringLiteral("EMESSARICHIESTAPAGAMENTO")
-            << QStringLiteral("PAGATO") << QStringLiteral("CONTABILIZZATO") << QStringLiteral("CONTABILIZZATO_INS")
-            << QStringLiteral("CONTABILIZZATO_PAGINS");
-    QStringList valori;
+    // The columns a generated installment fills, in the order they are
+    // bound below; the others stay NULL. The installment's number comes
+    // from the kind's generator, its payment type from its payment terms,
+    // and its marks start at 0.
+    const rate::Tabella tabellaRate = clienti ? rate::Tabella::ScadCli : rate::Tabella::ScadFor;
+    const QString tabella = rate::Nome(tabellaRate);
+    QStringList colonne{QStringLiteral("CODICEINTERNO"),   QStringLiteral("DATADOCUMENTO"),
+                        QStringLiteral("NUMERODOCUMENTO"), QStringLiteral("LINEADOCUMENTO"),
+                        QStringLiteral("NUMERORATA"),      QStringLiteral("IDDOCUMENTO"),
+                        QStringLiteral("CODICEPERSONA"),   QStringLiteral("CODICEPERSONAALTERNATIVO"),
+                        QStringLiteral("TOTALERATE"),      QStringLiteral("DATASCADENZA"),
+                        QStringLiteral("CODICEPAGAMENTO"), QStringLiteral("TIPOPAGAMENTO"),
+                        QStringLiteral("IMPORTORATA"),     QStringLiteral("IMPORTODOCUMENTO"),
+                        QStringLiteral("CODICEBANCAAPPOGGIO"), QStringLiteral("DESCRIZIONEBANCA"),
+                        QStringLiteral("CODICEBANCAABI"),  QStringLiteral("CODICESPORTELLOCAB"),
+                        QStringLiteral("NCONTOCORRENTE"),  QStringLiteral("CIN"),
+                        QStringLiteral("CODICEIBAN"),      QStringLiteral("CODICENSBANCA"),
+                        QStringLiteral("TIPODOC"),         QStringLiteral("EMESSARICHIESTAPAGAMENTO"),
+                        QStringLiteral("PAGATO"),          QStringLiteral("CONTABILIZZATO"),
+                        QStringLiteral("CONTABILIZZATO_INS"), QStringLiteral("CONTABILIZZATO_PAGINS")};
+    colonne.removeIf([tabellaRate](const QString &c) { return !rate::Ha(tabellaRate, c); });
+    QStringList espressioni;
     for (const QString &c : colonne) {
-        if (c == QLatin1String("CODICEINTERNO")) valori << QStringLiteral("GEN_ID(%1,1)").arg(L(g.generatore));
+        if (c == QLatin1String("CODICEINTERNO")) espressioni << QStringLiteral("GEN_ID(%1,1)").arg(L(g.generatore));
         else if (c == QLatin1String("TIPOPAGAMENTO"))
-            valori << QStringLiteral("(SELECT TIPOPAGAMENTO FROM PAGAMENT WHERE CODICE=?)");
+            espressioni << QStringLiteral("(SELECT TIPOPAGAMENTO FROM PAGAMENT WHERE CODICE=?)");
         else if (c.startsWith(QLatin1String("EMESSA")) || c == QLatin1String("PAGATO") ||
                  c.startsWith(QLatin1String("CONTABILIZZATO")))
-            valori << QStringLiteral("0");
-        else valori << QStringLiteral("?");
+            espressioni << QStringLiteral("0");
+        else espressioni << QString();
     }
+    const bool codiceAlternativo = colonne.contains(QLatin1String("CODICEPERSONAALTERNATIVO"));
 
     try {
         QString sqlEsistenti = QStringLiteral("SELECT FIRST 1 CODICEINTERNO FROM %1\n"
@@ -382,9 +387,7 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
         if (!clienti) sqlEsistenti += QStringLiteral("\nAND CODICEPERSONA=?");
         esistenti.prepare(sqlEsistenti, false);
         blocco.prepare(QStringLiteral("SELECT ID FROM %1\nWHERE ID=?\nWITH LOCK").arg(L(g.documenti)), false);
-        inserimento.prepare(QStringLiteral("INSERT INTO %1 (\n  %2)\nVALUES (\n  %3)")
-                                .arg(tabella, colonne.join(QStringLiteral(",\n  ")), valori.join(QStringLiteral(",\n  "))),
-                            false);
+        inserimento.prepare(rate::Inserimento(tabellaRate, colonne, espressioni), false);
         if (clienti) {
             spese.prepare(QStringLiteral("UPDATE FATTURE SET SPESEBANCARIE=?\nWHERE ID=?"), false);
             totali.prepare(QStringLiteral("SELECT RITACC, TOTNETTODAPAGARE, TOTALEDOCUMENTO, TOTALEIVA\n"
@@ -502,7 +505,7 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
                 inserimento.set(p++, static_cast<int>(s.NRata));
                 inserimento.set(p++, r.ID);
                 inserimento.set(p++, formati::apiciInAccenti(r.CodicePersona));
-                if (clienti) testoONull(inserimento, p++, r.CodicePersonaAlternativo);
+                if (codiceAlternativo) testoONull(inserimento, p++, r.CodicePersonaAlternativo);
                 inserimento.set(p++, static_cast<int>(scadenze.size()));
                 inserimento.set(p++, s.DataScadenza);
                 inserimento.set(p++, r.CodicePagamento);
