@@ -270,7 +270,10 @@ void TIntScadForm::vaiARiga(int riga) {
 bool TIntScadForm::IntScad_Aggiorna() {
     const auto id = IDSelezionato();
     try {
+        // Both lists read in the main transaction: neither cursor outlives
+        // its restart. The session's list is reopened by the session's work.
         QueryIntScad->Close();
+        QueryEditaScad->Close();
         dati_.RiavviaTransazione();
     } catch (const db::DbError &e) {
         messaggi().errore(e.messaggio());

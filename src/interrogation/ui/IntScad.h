@@ -69,14 +69,16 @@ public:
     qint64 EditaSca_ConteggioInterrogazione(bool soloTeste) const;
 
     // The refresh: new main transaction, list reopened on the same
-    // definition. False (error shown) when the list could not be opened.
+    // definition (the session grid's query is left closed). False (error
+    // shown) when the list could not be opened.
     bool IntScad_Aggiorna();
     // List (0), insertion (1) or editing (2) mode of the interrogation page.
     void IntScad_SettaggioInterfaccia(ModoInterrogazione modo);
     // "&Memorizza": true when saved (the list then shows the definition).
     bool IntScad_Memorizzazione();
     // Shows page 0 (interrogations) or 1 (editing session): the other one is
-    // disabled, the list refreshed, the buttons of the page shown enabled.
+    // disabled, the list refreshed, the buttons of the page shown enabled;
+    // then, for page 1, AllaPaginaSessione (which reopens the session grid).
     void SettaPagina(int pagina);
     int Pagina() const;
 
