@@ -11,8 +11,8 @@
 #include "Errore.h"
 #include "TabX.h"
 #include "TipiScadenza.h"
-#include "schedule_ui/Iban.h"
-#include "schedule_ui/ScadEdit2.h"
+#include "Iban.h"
+#include "ScadEdit2.h"
 
 #include <Statement.h>
 #include <Transaction.h>

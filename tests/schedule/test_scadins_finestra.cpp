@@ -8,7 +8,7 @@
 #include "EditData.h"
 #include "StampaQt.h"
 #include "TipiScadenza.h"
-#include "schedule_ui/ScadIns.h"
+#include "ScadIns.h"
 
 #include <QApplication>
 #include <QComboBox>

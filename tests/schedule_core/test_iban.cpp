@@ -1,4 +1,4 @@
-#include "Iban.h"
+#include "VerificaIban.h"
 #include "Messaggi.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The bank coordinates window and the "verifica-iban" command of quiral.
 
-#include "schedule_ui/Iban.h"
+#include "Iban.h"
 
 #include "Messaggi.h"
 

@@ -1,4 +1,4 @@
-#include "schedule_ui/Iban.h"
+#include "Iban.h"
 
 #include "Aspetto.h"
 #include "MessaggiFinestra.h"

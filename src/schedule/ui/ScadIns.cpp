@@ -1,4 +1,4 @@
-#include "schedule_ui/ScadIns.h"
+#include "ScadIns.h"
 
 #include "Aspetto.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedule_core/Iban.h"
+#include "VerificaIban.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "schedule_ui/Scad.h"
+#include "Scad.h"
 
 #include "DMQuiralF.h"
 #include "EditData.h"
@@ -7,10 +7,10 @@
 #include "RavoGrid.h"
 #include "RavoQuery.h"
 #include "TabX.h"
-#include "schedule_ui/ScadEdit1.h"
-#include "schedule_ui/ScadEdit2.h"
-#include "schedule_ui/ScadIns.h"
-#include "schedule_ui/ScadRicerche.h"
+#include "ScadEdit1.h"
+#include "ScadEdit2.h"
+#include "ScadIns.h"
+#include "ScadRicerche.h"
 
 #include <DbError.h>
 

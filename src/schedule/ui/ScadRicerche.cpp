@@ -1,4 +1,4 @@
-#include "schedule_ui/ScadRicerche.h"
+#include "ScadRicerche.h"
 
 #include "Aspetto.h"
 

@@ -1,4 +1,4 @@
-#include "schedule_ui/ScadEdit1.h"
+#include "ScadEdit1.h"
 
 #include "Aspetto.h"
 

@@ -1,4 +1,4 @@
-#include "schedule_ui/ScadEdit2.h"
+#include "ScadEdit2.h"
 
 #include "Aspetto.h"
 
@@ -8,8 +8,8 @@
 #include "Formati.h"
 #include "Messaggi.h"
 #include "TabX.h"
-#include "schedule_core/Iban.h"
-#include "schedule_ui/Iban.h"
+#include "VerificaIban.h"
+#include "Iban.h"
 
 #include <DbError.h>
 
