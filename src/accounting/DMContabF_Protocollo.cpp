@@ -1,14 +1,21 @@
 // VAT protocol numbers of the accounting data module.
 //
 // Protocols restart every year for each VAT register. An entry gets its
-// protocol after it is written, without a lock, by an optimistic check on
-// the counter GENSUPPNPROTOCOLLOPNOTA: every assignment advances it once
-// before computing its number, computes the number on committed data,
-// commits, and then reads the counter again. When somebody else advanced it
-// meanwhile the two may have computed the same number, so the assignment is
-// repeated. Whichever of two assignments advanced the counter later computes
-// after the other has committed, so it sees the other's number: the two
-// never end with one number.
+// protocol after it is written, by an optimistic check on the counter
+// GENSUPPNPROTOCOLLOPNOTA: every assignment advances it once before
+// computing its number, computes the number on committed data, commits, and
+// then reads the counter again. When somebody else advanced it meanwhile the
+// two may have computed the same number, so the assignment is repeated.
+// Whichever of two assignments advanced the counter later computes after the
+// other has committed, so it sees the other's number: the two never end with
+// one number.
+//
+// Repetitions alone would leave gaps (two users leapfrogging each other's
+// numbers), which a VAT register must not have. So an assignment also holds
+// its register's row while it numbers: the assignments of one register then
+// follow one another and the optimistic check only has to catch what the
+// hold cannot (a register missing from REGIVA, or held for longer by whoever
+// edits it).
 
 #include "DMContabF.h"
 
@@ -70,85 +77,125 @@ int TDataModuleContabF::CalcolaNumProtocolloDaRegistro(const QString &tipoRegist
     return prossimo;
 }
 
-int TDataModuleContabF::AssegnaNProtocolloPNota(int codiceInterno, bool aggiornaRegistro, db::Transaction &tr) {
-    db::Connection &ditta = tr.connessione();
-    int numero = 0;
+namespace {
+
+constexpr std::uint32_t kScrittura = db::bitTpb(db::OpzioneTpb::Write) | db::bitTpb(db::OpzioneTpb::ReadCommitted) |
+                                     db::bitTpb(db::OpzioneTpb::RecVersion) | db::bitTpb(db::OpzioneTpb::NoWait);
+
+struct Voce {
     QDate data;
     QString tipo;
     int registro = 0;
-    for (int tentativo = 1;; ++tentativo) {
-        qint64 visto = 0;
-        try {
-            // 1. The entry's register and date, as the transaction sees it.
-            bool trovata = false;
-            {
-                db::Statement q(ditta, tr);
-                q.prepare(QStringLiteral("SELECT DATAREGISTRAZIONE, TIPOREGISTROIVA, NREGISTROIVA FROM PNOTA\n"
-                                         "WHERE CODICEINTERNO=?"));
-                q.set(0, codiceInterno).execute();
-                if (q.fetch()) {
-                    trovata = !q.isNull(1) && !q.testo(1).isEmpty() && !q.isNull(2) && q.intero(2) != 0;
-                    data = q.data(0);
-                    tipo = q.testo(1);
-                    registro = q.intero(2);
-                }
-            }
-            if (!trovata) throw Errore(QStringLiteral("Registrazione non trovata"));
-            // 2. The counter advanced once by this assignment.
-            visto = contatore(ditta, tr, 1);
-        } catch (const db::DbError &e) {
-            throw Errore(QStringLiteral("Errore interno durante l'assegnazione del numero protocollo:\r") + e.messaggio());
+};
+
+// The entry's register and date, as the transaction sees them; refused
+// when the entry is missing or has no register.
+Voce leggiVoce(db::Connection &ditta, db::Transaction &tr, int codiceInterno) {
+    Voce v;
+    bool trovata = false;
+    try {
+        db::Statement q(ditta, tr);
+        q.prepare(QStringLiteral("SELECT DATAREGISTRAZIONE, TIPOREGISTROIVA, NREGISTROIVA FROM PNOTA\n"
+                                 "WHERE CODICEINTERNO=?"));
+        q.set(0, codiceInterno).execute();
+        if (q.fetch()) {
+            trovata = !q.testo(1).isEmpty() && q.intero(2) != 0;
+            v = {q.data(0), q.testo(1), q.intero(2)};
         }
-        // 3. The next protocol on committed data, written and committed.
-        const int anno = (data.isValid() ? data : QDate::currentDate()).year();
+    } catch (const db::DbError &e) {
+        throw Errore(QStringLiteral("Errore interno durante l'assegnazione del numero protocollo:\r") + e.messaggio());
+    }
+    if (!trovata) throw Errore(QStringLiteral("Registrazione non trovata"));
+    return v;
+}
+
+// Holds the register's row in the transaction, so that the assignments of
+// one register follow one another: the next one computes after this one
+// has committed its number. An assignment still in progress is waited for
+// a little; a register held for longer (its settings being edited) or
+// missing from REGIVA leaves the numbering to the optimistic check alone.
+bool bloccaRegistro(db::Connection &ditta, db::Transaction &registroTr, const Voce &v) {
+    for (int tentativo = 1; tentativo <= 40; ++tentativo) {
         try {
-            numero = massimoProtocollo(ditta, tipo, registro, anno, codiceInterno) + 1;
+            registroTr.start();
+            db::Istruzione blocco(QStringLiteral("UPDATE REGIVA SET\nCODICE=CODICE,\nNUMERO=NUMERO\nWHERE\n  CODICE=%1\n"
+                                                 "  AND\n  NUMERO=?")
+                                      .arg(db::kParametroTesto),
+                                  {v.tipo, v.registro});
+            return blocco.esegui(ditta, registroTr) > 0;
+        } catch (const db::DbError &e) {
+            registroTr.rollback();
+            if (!e.conflittoDiLock()) throw;
+            QThread::msleep(50);
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int TDataModuleContabF::AssegnaNProtocolloPNota(int codiceInterno, bool aggiornaRegistro, db::Transaction &tr) {
+    db::Connection &ditta = tr.connessione();
+    Voce v = leggiVoce(ditta, tr, codiceInterno);
+    db::Transaction registroTr(ditta, kScrittura);
+    try {
+        bloccaRegistro(ditta, registroTr, v);
+    } catch (const db::DbError &e) {
+        throw Errore(QStringLiteral("Errore interno durante l'assegnazione del numero protocollo:\r") + e.messaggio());
+    }
+
+    int numero = 0;
+    for (int tentativo = 1;; ++tentativo) {
+        // 1. The entry's register and date (read again on a repetition).
+        if (tentativo > 1) v = leggiVoce(ditta, tr, codiceInterno);
+        try {
+            // 2. The counter advanced once by this assignment.
+            const qint64 visto = contatore(ditta, tr, 1);
+            // 3. The next protocol on committed data, written and committed.
+            const int anno = (v.data.isValid() ? v.data : QDate::currentDate()).year();
+            numero = massimoProtocollo(ditta, v.tipo, v.registro, anno, codiceInterno) + 1;
             db::Statement q(ditta, tr);
             q.prepare(QStringLiteral("UPDATE PNOTA SET NPROTOCOLLO=?\nWHERE CODICEINTERNO=?"));
             q.set(0, numero).set(1, codiceInterno).execute();
             tr.commitRetaining();
+            // 4. Nobody else numbered meanwhile: the number is this entry's alone.
+            if (contatore(ditta, tr, 0) == visto) break;
         } catch (const db::DbError &e) {
             throw Errore(QStringLiteral("Errore interno durante l'assegnazione del numero protocollo:\r") + e.messaggio());
         }
-        // 4. Nobody else numbered meanwhile: the number is this entry's alone.
-        qint64 ora = 0;
-        try {
-            ora = contatore(ditta, tr, 0);
-        } catch (const db::DbError &e) {
-            throw Errore(QStringLiteral("Errore interno durante l'assegnazione del numero protocollo:\r") + e.messaggio());
-        }
-        if (ora == visto) break;
         if (tentativo >= kMassimoTentativi)
             throw Errore(QStringLiteral("Errore interno durante l'assegnazione del numero protocollo:\r"
                                         "troppe numerazioni contemporanee, riprovare"));
     }
 
-    // 5. The register's last protocol. It is raised, never lowered, in a
-    // short transaction that reads the committed row: another user's update
-    // of the register is then never a conflict once it is committed. One
-    // still in progress is waited for a little.
+    // 5. The register's last protocol, raised and never lowered. Without
+    // the register's row held, another user's update still in progress is
+    // waited for a little.
     if (aggiornaRegistro) {
-        constexpr std::uint32_t kScrittura = db::bitTpb(db::OpzioneTpb::Write) | db::bitTpb(db::OpzioneTpb::ReadCommitted) |
-                                             db::bitTpb(db::OpzioneTpb::RecVersion) | db::bitTpb(db::OpzioneTpb::NoWait);
         for (int tentativo = 1;; ++tentativo) {
             try {
-                db::Transaction registroTr(ditta, kScrittura);
                 db::Istruzione(QStringLiteral("UPDATE REGIVA SET\n"
                                               "  NUMEROULTIMOPROTOCOLLO=MAXVALUE(COALESCE(NUMEROULTIMOPROTOCOLLO,0),?)\n"
                                               "WHERE CODICE=%1\n"
                                               "  AND NUMERO=?")
                                    .arg(db::kParametroTesto),
-                               {numero, tipo, registro})
+                               {numero, v.tipo, v.registro})
                     .esegui(ditta, registroTr);
-                registroTr.commit();
                 break;
             } catch (const db::DbError &e) {
+                registroTr.rollback();
                 if (!e.conflittoDiLock() || tentativo >= 20)
                     throw Errore(QStringLiteral("Errore interno durante l'aggiornamento del numero protocollo:\r") +
                                  e.messaggio());
                 QThread::msleep(static_cast<unsigned long>(10 * tentativo));
             }
         }
+    }
+    try {
+        // Releases the register for the next assignment.
+        if (registroTr.active()) registroTr.commit();
+    } catch (const db::DbError &e) {
+        throw Errore(QStringLiteral("Errore interno durante l'aggiornamento del numero protocollo:\r") + e.messaggio());
     }
     return numero;
 }
