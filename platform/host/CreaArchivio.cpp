@@ -1,5 +1,6 @@
 #include "CreaArchivio.h"
 
+#include "ContabilitaDemo.h"
 #include "DMQuiralF.h"
 #include "Demo.h"
 #include "GenScadDati.h"
@@ -176,6 +177,7 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             if (!GeneraScadenzeFinoA(dm, o.oggi.addMonths(-2).addDays(-1))) return {};
             avanza(QStringLiteral("Scadenze degli ordini"));
             GeneraScadenzeOrdiniDemo(dm);
+            ScriviPrimaNotaDemo(sessione, messaggi, o.oggi);
         }
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore durante la creazione dell'installazione:\r") + e.messaggio());
