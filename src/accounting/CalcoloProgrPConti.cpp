@@ -8,6 +8,8 @@
 TCalcoloProgrPConti::TCalcoloProgrPConti(TDataModuleContabF &modulo)
     : transazione_(modulo.TabX().IBDatabase1, db::kMascheraLettura), query_(modulo.TabX().IBDatabase1, transazione_) {
     transazione_.start();
+    // The account is widened beyond the column, so that a code longer than
+    // any account has no lines instead of failing as truncated.
     query_.prepare(QStringLiteral(
         "SELECT\n"
         "  SUM(IIF(A.DAREAVERE='D', IIF(B.CODICE IS NULL, CAST(A.IMPORTOTOTALE AS DECIMAL(18,2)),\n"
@@ -17,7 +19,7 @@ TCalcoloProgrPConti::TCalcoloProgrPConti(TDataModuleContabF &modulo)
         "FROM PNOTAMOV A\n"
         "LEFT JOIN CODIVA B ON A.CODICEIVA=B.CODICE\n"
         "INNER JOIN PNOTA C ON A.CODICEREGISTRAZIONE=C.CODICEINTERNO\n"
-        "WHERE A.CONTO=:CONTO\n"
+        "WHERE A.CONTO=CAST(:CONTO AS VARCHAR(255))\n"
         "  AND C.DATAREGISTRAZIONE>=:DATAINIZIO\n"
         "  AND C.DATAREGISTRAZIONE<=:DATAFINE"));
 }

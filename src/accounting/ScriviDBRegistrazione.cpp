@@ -161,10 +161,8 @@ void TScriviDBRegistrazione::scriviRighe(const TRegistrazione &r) {
 void TScriviDBRegistrazione::ScriviRegistrazione(TRegistrazione &r) {
     TPNota &p = r.PNota;
     // Refused before anything is written or any number is drawn.
-    if (!p.DATAREGISTRAZIONE.isValid())
-        throw Errore(QStringLiteral("Impossibile scrivere la registrazione: manca la data di registrazione"));
-    if (const QString problema = contabilita::ProblemaQuadratura(r.Movimenti); !problema.isEmpty())
-        throw Errore(QStringLiteral("Impossibile scrivere la registrazione: ") + problema);
+    if (!p.DATAREGISTRAZIONE.isValid()) throw Errore(QStringLiteral("La registrazione non ha la data di registrazione"));
+    if (const QString problema = contabilita::ProblemaQuadratura(r.Movimenti); !problema.isEmpty()) throw Errore(problema);
 
     const int numeroDato = p.NREGISTRAZIONE;
     const int codiceDato = p.CODICEINTERNO;

@@ -306,6 +306,7 @@ TEST_F(Modulo, BalancesFromTheLatestClosingAndTheirSide) {
         return formati::importo(importo) + QLatin1Char(' ') + segno;
     };
     EXPECT_EQ(saldo(test::kBanca), QStringLiteral("0,00 "));
+    EXPECT_EQ(saldo(QString(20, QLatin1Char('9'))), QStringLiteral("0,00 ")) << "longer than any account";
     scrivi(Registrazione(QDate(2022, 12, 31), {Riga(test::kBanca, "D", 900000), Riga(test::kCliente, "A", 900000)}));
     scrivi(Registrazione(QDate(2024, 1, 10), {Riga(test::kBanca, "D", 100000), Riga(test::kCliente, "A", 100000)}));
     scrivi(Registrazione(QDate(2024, 2, 10), {Riga(test::kCliente, "D", 30000), Riga(test::kBanca, "A", 30000)}));

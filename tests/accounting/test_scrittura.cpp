@@ -199,11 +199,10 @@ TEST_F(Scrittura, AnEntryThatDoesNotBalanceIsRefusedAndNothingIsWritten) {
 
     TRegistrazione r = Registrazione(kGiorno, {Riga(test::kBanca, "D", 10000), Riga(test::kCliente, "A", 9000)});
     EXPECT_EQ(erroreDi([&] { scrivi(r); }),
-              QStringLiteral("Impossibile scrivere la registrazione: La registrazione non quadra: il totale Dare "
-                             "(100,00) differisce dal totale Avere (90,00)"));
+              QStringLiteral("La registrazione non quadra: il totale Dare (100,00) differisce dal totale Avere (90,00)"));
     TRegistrazione senzaData = Incasso(QDate(), 100);
     EXPECT_EQ(erroreDi([&] { scrivi(senzaData); }),
-              QStringLiteral("Impossibile scrivere la registrazione: manca la data di registrazione"));
+              QStringLiteral("La registrazione non ha la data di registrazione"));
     EXPECT_EQ(r.PNota.CODICEINTERNO, 0);
     EXPECT_EQ(r.PNota.NREGISTRAZIONE, 0);
     EXPECT_EQ(righe("PNOTA"), 0);
