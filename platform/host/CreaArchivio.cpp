@@ -4,6 +4,7 @@
 #include "DMQuiralF.h"
 #include "Demo.h"
 #include "GenScadDati.h"
+#include "InterrogazioniDemo.h"
 #include "Errore.h"
 #include "Messaggi.h"
 #include "ScadenzeOrdiniDemo.h"
@@ -177,6 +178,7 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             if (!GeneraScadenzeFinoA(dm, o.oggi.addMonths(-2).addDays(-1))) return {};
             avanza(QStringLiteral("Scadenze degli ordini"));
             GeneraScadenzeOrdiniDemo(dm);
+            ScriviInterrogazioniDemo(sessione.IBDatabase1, o.oggi);
             ScriviPrimaNotaDemo(sessione, messaggi, o.oggi);
         }
     } catch (const db::DbError &e) {

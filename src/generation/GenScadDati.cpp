@@ -1,11 +1,13 @@
 #include "GenScadDati.h"
 
+#include "CalcoloScadenze.h"
 #include "DMDocF.h"
 #include "DMQuiralF.h"
 #include "Errore.h"
 #include "Formati.h"
 #include "Messaggi.h"
 #include "TabX.h"
+#include "TabelleRate.h"
 
 #include <DbError.h>
 #include <Istruzione.h>
@@ -14,6 +16,7 @@
 #include <Utilita.h>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -24,7 +27,6 @@ struct Genere {
     const char *persone;         // customers or suppliers
     const char *colonnaPersona;  // the invoice's person column
     const char *aliasPersona;    // the person's code in the analysis query
-    const char *scadenze;        // installment table
     const char *generatore;      // generator of CODICEINTERNO
     const char *tipoLinea;       // LINEE.TIPO of the kind's lines
     const char *ultimaLinea;     // per-user parameter of the last line
@@ -32,9 +34,9 @@ struct Genere {
 };
 
 constexpr Genere kGeneri[] = {
-    {"FATTURE", "CLIENTI", "CODICECLIENTE", "CODICECLI", "SCADCLI", "CODICEINTERNOSCADCLICOUNTER", "FT",
+    {"FATTURE", "CLIENTI", "CODICECLIENTE", "CODICECLI", "CODICEINTERNOSCADCLICOUNTER", "FT",
      "UltimaLineaGenScad", "Cliente non riconosciuto"},
-    {"FATTURECAR", "FORNITO", "CODICEFORNITORE", "CODICEFOR", "SCADFOR", "CODICEINTERNOSCADFORCOUNTER", "FCAR",
+    {"FATTURECAR", "FORNITO", "CODICEFORNITORE", "CODICEFOR", "CODICEINTERNOSCADFORCOUNTER", "FCAR",
      "UltimaLineaGenScadCar", "Fornitore non riconosciuto"},
 };
 
@@ -317,12 +319,13 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
     // Every write of the run goes into this one transaction, committed once
     // at the end: a failure, or the program ending halfway, leaves nothing.
     // It starts now, so that it sees the invoices as they are when the run
-    // begins. Before an invoice's installments are written the invoice row is
-    // locked in it, and only then are its installments looked for again.
-    // Another run holds the invoice from before its check to its commit: if
-    // it committed before this transaction began, the check sees its
-    // installments; if it locked the invoice later, the lock here fails. Of
-    // two runs at once only one writes each invoice.
+    // begins. Each invoice's installments are looked for again, then the
+    // invoice row is updated in it before its installments are written.
+    // Another run updates the invoice before it writes the installments and
+    // commits both at once: if it committed before the check here, the check
+    // sees its installments; if it committed later (so after this
+    // transaction began) or has not committed yet, the update here fails
+    // with a conflict. Of two runs at once only one writes each invoice.
     db::Transaction lavoro(connessione, db::kMascheraConcurrencyNoWait);
     // The check reads what is committed now, so that installments written
     // by any program since the analysis are seen.
@@ -338,40 +341,43 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
     }
 
     TDataModuleDocF documenti(sessione, messaggi, &lavoro);
-    const QString tabella = L(g.scadenze);
 
     db::Statement blocco(connessione, lavoro);
     db::Statement esistenti(connessione, controllo);
-    db::Statement spese(connessione, lavoro);
-    db::Statement totali(connessione, lavoro);
     db::Statement inserimento(connessione, lavoro);
 
-    QStringList colonne{QStringLiteral("CODICEINTERNO"),
-                        QStringLiteral("DATADOCUMENTO"),
-                        QStringLiteral("NUMERODOCUMENTO"),
-                        QStringLiteral("LINEADOCUMENTO"),
-                        QStringLiteral("NUMERORATA"),
-                        QStringLiteral("IDDOCUMENTO"),
-                        QStringLiteral("CODICEPERSONA")};
-    if (clienti) colonne << QStringLiteral("CODICEPERSONAALTERNATIVO");
-    colonne << QStringLiteral("TOTALERATE") << QStringLiteral("DATASCADENZA") << QStringLiteral("CODICEPAGAMENTO")
-            << QStringLiteral("TIPOPAGAMENTO") << QStringLiteral("IMPORTORATA") << QStringLiteral("IMPORTODOCUMENTO")
-            << QStringLiteral("CODICEBANCAAPPOGGIO") << QStringLiteral("DESCRIZIONEBANCA")
-            << QStringLiteral("CODICEBANCAABI") << QStringLiteral("CODICESPORTELLOCAB")
-            << QStringLiteral("NCONTOCORRENTE") << QStringLiteral("CIN") << QStringLiteral("CODICEIBAN")
-            << QStringLiteral("CODICENSBANCA") << QStringLiteral("TIPODOC") << QStringLiteral("EMESSARICHIESTAPAGAMENTO")
-            << QStringLiteral("PAGATO") << QStringLiteral("CONTABILIZZATO") << QStringLiteral("CONTABILIZZATO_INS")
-            << QStringLiteral("CONTABILIZZATO_PAGINS");
-    QStringList valori;
+    // The columns a generated installment fills, in the order they are
+    // bound below; the others stay NULL. The installment's number comes
+    // from the kind's generator, its payment type from its payment terms,
+    // and its marks start at 0.
+    const rate::Tabella tabellaRate = clienti ? rate::Tabella::ScadCli : rate::Tabella::ScadFor;
+    const QString tabella = rate::Nome(tabellaRate);
+    QStringList colonne{QStringLiteral("CODICEINTERNO"),   QStringLiteral("DATADOCUMENTO"),
+                        QStringLiteral("NUMERODOCUMENTO"), QStringLiteral("LINEADOCUMENTO"),
+                        QStringLiteral("NUMERORATA"),      QStringLiteral("IDDOCUMENTO"),
+                        QStringLiteral("CODICEPERSONA"),   QStringLiteral("CODICEPERSONAALTERNATIVO"),
+                        QStringLiteral("TOTALERATE"),      QStringLiteral("DATASCADENZA"),
+                        QStringLiteral("CODICEPAGAMENTO"), QStringLiteral("TIPOPAGAMENTO"),
+                        QStringLiteral("IMPORTORATA"),     QStringLiteral("IMPORTODOCUMENTO"),
+                        QStringLiteral("CODICEBANCAAPPOGGIO"), QStringLiteral("DESCRIZIONEBANCA"),
+                        QStringLiteral("CODICEBANCAABI"),  QStringLiteral("CODICESPORTELLOCAB"),
+                        QStringLiteral("NCONTOCORRENTE"),  QStringLiteral("CIN"),
+                        QStringLiteral("CODICEIBAN"),      QStringLiteral("CODICENSBANCA"),
+                        QStringLiteral("TIPODOC"),         QStringLiteral("EMESSARICHIESTAPAGAMENTO"),
+                        QStringLiteral("PAGATO"),          QStringLiteral("CONTABILIZZATO"),
+                        QStringLiteral("CONTABILIZZATO_INS"), QStringLiteral("CONTABILIZZATO_PAGINS")};
+    colonne.removeIf([tabellaRate](const QString &c) { return !rate::Ha(tabellaRate, c); });
+    QStringList espressioni;
     for (const QString &c : colonne) {
-        if (c == QLatin1String("CODICEINTERNO")) valori << QStringLiteral("GEN_ID(%1,1)").arg(L(g.generatore));
+        if (c == QLatin1String("CODICEINTERNO")) espressioni << QStringLiteral("GEN_ID(%1,1)").arg(L(g.generatore));
         else if (c == QLatin1String("TIPOPAGAMENTO"))
-            valori << QStringLiteral("(SELECT TIPOPAGAMENTO FROM PAGAMENT WHERE CODICE=?)");
+            espressioni << QStringLiteral("(SELECT TIPOPAGAMENTO FROM PAGAMENT WHERE CODICE=?)");
         else if (c.startsWith(QLatin1String("EMESSA")) || c == QLatin1String("PAGATO") ||
                  c.startsWith(QLatin1String("CONTABILIZZATO")))
-            valori << QStringLiteral("0");
-        else valori << QStringLiteral("?");
+            espressioni << QStringLiteral("0");
+        else espressioni << QString();
     }
+    const bool codiceAlternativo = colonne.contains(QLatin1String("CODICEPERSONAALTERNATIVO"));
 
     try {
         QString sqlEsistenti = QStringLiteral("SELECT FIRST 1 CODICEINTERNO FROM %1\n"
@@ -381,20 +387,36 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
                                    .arg(tabella);
         if (!clienti) sqlEsistenti += QStringLiteral("\nAND CODICEPERSONA=?");
         esistenti.prepare(sqlEsistenti, false);
-        blocco.prepare(QStringLiteral("SELECT ID FROM %1\nWHERE ID=?\nWITH LOCK").arg(L(g.documenti)), false);
-        inserimento.prepare(QStringLiteral("INSERT INTO %1 (\n  %2)\nVALUES (\n  %3)")
-                                .arg(tabella, colonne.join(QStringLiteral(",\n  ")), valori.join(QStringLiteral(",\n  "))),
-                            false);
-        if (clienti) {
-            spese.prepare(QStringLiteral("UPDATE FATTURE SET SPESEBANCARIE=?\nWHERE ID=?"), false);
-            totali.prepare(QStringLiteral("SELECT RITACC, TOTNETTODAPAGARE, TOTALEDOCUMENTO, TOTALEIVA\n"
-                                          "FROM FATTURE\nWHERE ID=?"),
-                           false);
-        }
+        // A no-op update holds the invoice like any other lock of the module.
+        blocco.prepare(QStringLiteral("UPDATE %1 SET\nID=ID\nWHERE\n  ID=?").arg(L(g.documenti)), false);
+        inserimento.prepare(rate::Inserimento(tabellaRate, colonne, espressioni), false);
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore interno durante la generazione delle scadenze:\r\n") + e.messaggio());
         return false;
     }
+
+    // Each set of payment terms is read once per run: thousands of invoices
+    // share a handful of them.
+    std::map<int, std::optional<TPagamento>> pagamenti;
+    auto termini = [this, &pagamenti](int codice) -> const std::optional<TPagamento> & {
+        auto trovato = pagamenti.find(codice);
+        if (trovato == pagamenti.end()) {
+            TPagamento p;
+            std::optional<TPagamento> letti;
+            if (dm_.DecodificaPagamento(codice, p)) letti = p;
+            trovato = pagamenti.emplace(codice, std::move(letti)).first;
+        }
+        return trovato->second;
+    };
+
+    // The charges of each set of terms, read once per run too.
+    std::map<int, Centesimi> speseLette;
+    auto speseDelPagamento = [&documenti, &speseLette](int codice) {
+        auto trovate = speseLette.find(codice);
+        if (trovate == speseLette.end())
+            trovate = speseLette.emplace(codice, documenti.CalcolaSpeseBancarie(codice)).first;
+        return trovate->second;
+    };
 
     const int quante = static_cast<int>(righe.size());
     ArrayOfScadenze scadenze;
@@ -405,13 +427,8 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
         const QString documento = documentoNeiMessaggi(r);
         const QString lineaScadenze = r.Linea.isEmpty() ? kNoLinea : r.Linea;
 
-        // 0. The invoice is held for the rest of the run; someone may have
-        // generated it since the analysis, or be generating it now.
+        // 0. Someone may have generated the invoice since the analysis.
         try {
-            blocco.set(0, r.ID).execute();
-            const bool presente = blocco.fetch();
-            blocco.close();
-            if (!presente) throw db::DbError(QStringLiteral("Il documento non è più presente in archivio"));
             esistenti.set(0, r.DataDocumento).set(1, formati::apiciInAccenti(r.NDocumento));
             esistenti.set(2, formati::apiciInAccenti(lineaScadenze)).set(3, kNoLinea);
             if (!clienti) esistenti.set(4, formati::apiciInAccenti(r.CodicePersona));
@@ -423,65 +440,66 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
                 continue;
             }
         } catch (const db::DbError &e) {
-            blocco.close();
             esistenti.close();
-            if (e.conflittoDiLock()) {
-                // Another user holds or has just changed the invoice (another
-                // run generating it, most likely): it is left to them, and it
-                // stays in the preview if they end up not generating it.
-                ++DocumentiInUso;
-                continue;
-            }
             messaggi.errore(QStringLiteral("Errore interno durante la generazione delle scadenze per il documento ") +
                             documento + QStringLiteral(":\r\n") + e.messaggio());
             return false;
         }
 
-        // 1. The bank charges of the payment terms, and the totals again.
+        // 1. The invoice is held for the rest of the run: by the update of
+        // its bank charges and totals when it gets charges, by a no-op
+        // update otherwise. (One update, not a lock and then an update: a
+        // second update of a row in one transaction costs several times the
+        // first.) An invoice held or just changed by another user (another
+        // run generating it, most likely) is left to them, and stays in the
+        // preview if they end up not generating it.
+        Centesimi importo;
         if (clienti && assegnaSpeseBancarie && r.PrevisteSpeseBancarie == 1 && r.SpeseBancarie.zero()) {
-            Centesimi importo;
             try {
-                importo = documenti.CalcolaSpeseBancarie(r.CodicePagamento);
                 // Terms without charges leave the invoice as it is.
+                importo = speseDelPagamento(r.CodicePagamento);
                 if (!importo.zero()) {
-                    spese.set(0, importo).set(1, r.ID).execute();
-                    if (spese.rowsAffected() != 1)
-                        throw db::DbError(QStringLiteral("Il documento non è più presente in archivio"));
+                    TDataModuleDocF::TotaliFattura t;
+                    if (!documenti.CalcolaImportiTotaliFattura(r.ID, false, importo, t)) {
+                        messaggi.avviso(QStringLiteral("Generazione scadenze fallita per il documento ") + documento);
+                        return false;
+                    }
+                    r.TotaleDaPagare = t.RitAcc > Centesimi() ? t.TotNettoDaPagare : t.TotaleDocumento;
+                    r.TotaleIva = t.TotaleIva;
+                    r.SpeseBancarie = importo;
                 }
             } catch (const db::DbError &e) {
+                if (e.conflittoDiLock()) {
+                    ++DocumentiInUso;
+                    continue;
+                }
                 messaggi.errore(QStringLiteral("Errore interno durante l'assegnazione delle spese bancarie al documento ") +
                                 documento + QStringLiteral(":\r\n") + e.messaggio());
                 return false;
             }
-            if (!importo.zero()) {
-                bool ricalcolati = documenti.CalcolaImportiTotaliFattura(r.ID, false);
-                if (ricalcolati) {
-                    try {
-                        totali.set(0, r.ID).execute();
-                        if (totali.fetch()) {
-                            r.TotaleDaPagare =
-                                totali.centesimi(0) > Centesimi() ? totali.centesimi(1) : totali.centesimi(2);
-                            r.TotaleIva = totali.centesimi(3);
-                            r.SpeseBancarie = importo;
-                        } else {
-                            ricalcolati = false;
-                        }
-                        totali.close();
-                    } catch (const db::DbError &) {
-                        ricalcolati = false;
-                    }
+        }
+        if (importo.zero()) {
+            try {
+                blocco.set(0, r.ID).execute();
+                if (blocco.rowsAffected() != 1)
+                    throw db::DbError(QStringLiteral("Il documento non è più presente in archivio"));
+            } catch (const db::DbError &e) {
+                if (e.conflittoDiLock()) {
+                    ++DocumentiInUso;
+                    continue;
                 }
-                if (!ricalcolati) {
-                    messaggi.avviso(QStringLiteral("Generazione scadenze fallita per il documento ") + documento);
-                    return false;
-                }
+                messaggi.errore(QStringLiteral("Errore interno durante la generazione delle scadenze per il documento ") +
+                                documento + QStringLiteral(":\r\n") + e.messaggio());
+                return false;
             }
         }
 
         // 2. The installments from the payment terms.
         try {
-            dm_.CalcolaScadenze(r.CodicePagamento, r.CodiceNsBanca, r.TotaleDaPagare, r.TotaleIva,
-                                r.DecorrenzaPagamento, scadenze);
+            const std::optional<TPagamento> &pagamento = termini(r.CodicePagamento);
+            if (!pagamento) throw Errore(calcolo::PagamentoNonRiconosciuto(r.CodicePagamento));
+            scadenze = calcolo::Scadenze(*pagamento, r.CodiceNsBanca, r.TotaleDaPagare, r.TotaleIva,
+                                         r.DecorrenzaPagamento);
         } catch (const Errore &e) {
             messaggi.avviso(QStringLiteral("Generazione scadenze fallita per il documento ") + documento +
                             QStringLiteral(":\r\n") + e.testo());
@@ -502,7 +520,7 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
                 inserimento.set(p++, static_cast<int>(s.NRata));
                 inserimento.set(p++, r.ID);
                 inserimento.set(p++, formati::apiciInAccenti(r.CodicePersona));
-                if (clienti) testoONull(inserimento, p++, r.CodicePersonaAlternativo);
+                if (codiceAlternativo) testoONull(inserimento, p++, r.CodicePersonaAlternativo);
                 inserimento.set(p++, static_cast<int>(scadenze.size()));
                 inserimento.set(p++, s.DataScadenza);
                 inserimento.set(p++, r.CodicePagamento);

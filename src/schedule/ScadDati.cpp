@@ -118,16 +118,13 @@ QString TScadDati::InserisciScadenza(const scadenze::NuovaScadenza &nuova) {
         const QString codice = s.ValoreGeneratore(descrizione_.generatore);
         // Only the references: the editor completes the row. The supplier of
         // a supplier installment is fixed here and never changed afterwards.
-        QString colonne = QStringLiteral("DATADOCUMENTO, NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, IDDOCUMENTO");
-        QString valori = QStringLiteral("?, ?, ?, ?, ?");
-        if (!descrizione_.clienti) {
-            colonne += QStringLiteral(", CODICEPERSONA");
-            valori += QStringLiteral(", ?");
-        }
-        colonne += QStringLiteral(", CODICEINTERNO");
-        valori += QStringLiteral(", ?");
+        QStringList colonne{QStringLiteral("DATADOCUMENTO"), QStringLiteral("NUMERODOCUMENTO"),
+                            QStringLiteral("LINEADOCUMENTO"), QStringLiteral("NUMERORATA"),
+                            QStringLiteral("IDDOCUMENTO")};
+        if (!descrizione_.clienti) colonne << QStringLiteral("CODICEPERSONA");
+        colonne << QStringLiteral("CODICEINTERNO");
         db::Statement q(s.IBDatabase1, tr);
-        q.prepare(QStringLiteral("INSERT INTO %1\n  (%2)\nVALUES\n  (%3)").arg(descrizione_.tabella, colonne, valori));
+        q.prepare(rate::Inserimento(descrizione_.tabellaRate, colonne));
         int p = 0;
         q.set(p++, nuova.DataDocumento);
         q.set(p++, testoONullo(nuova.NumeroDocumento));

@@ -6,6 +6,7 @@
 #include "Iban.h"
 #include "Messaggi.h"
 #include "TabX.h"
+#include "TabelleRate.h"
 #include "TipiScadenza.h"
 
 #include <DbError.h>
@@ -43,11 +44,14 @@ struct Colonna {
     Valore valore;
 };
 
-// A text column: empty is NULL; otherwise cut to the column's length (0:
-// whole) with every apostrophe stored as the acute accent.
-Valore testo(const QString &t, int lunghezza = 0) {
+// A text column: empty is NULL; otherwise cut to the column's width with
+// every apostrophe stored as the acute accent. A note, or a text given
+// without its column, is written whole.
+Valore testo(const QString &t, const char *colonna) {
     if (!presente(t)) return std::monostate{};
-    return formati::apiciInAccenti(lunghezza > 0 ? t.left(lunghezza) : t);
+    const rate::Colonna *c = colonna ? rate::Cerca(QLatin1String(colonna)) : nullptr;
+    const int larghezza = c ? c->larghezza : 0;
+    return formati::apiciInAccenti(larghezza > 0 ? t.left(larghezza) : t);
 }
 
 Valore intero(const QString &t) {
@@ -79,15 +83,15 @@ Valore flag(bool b) { return qint64(b ? 1 : 0); }
 // ID_GIRO_EFFETTO_A_BANCA belongs to kind 0 alone. The alternate customer
 // and the re-issue mark are not written by the editor.
 std::vector<Colonna> colonne(const TCampiScadEdit2 &c, int tipo) {
-    const bool giro = scadenze::Descrizione(tipo).giroEffetto;
+    const bool giro = rate::Ha(rate::DelTipo(tipo), u"ID_GIRO_EFFETTO_A_BANCA");
     std::vector<Colonna> v{
         {QStringLiteral("DATADOCUMENTO"), data(c.DataDocumento)},
         // Unchanged: cutting it would move the row to another document.
-        {QStringLiteral("NUMERODOCUMENTO"), testo(c.NumeroDocumento)},
-        {QStringLiteral("LINEADOCUMENTO"), testo(c.LineaDocumento, 8)},
+        {QStringLiteral("NUMERODOCUMENTO"), testo(c.NumeroDocumento, nullptr)},
+        {QStringLiteral("LINEADOCUMENTO"), testo(c.LineaDocumento, "LINEADOCUMENTO")},
         {QStringLiteral("NUMERORATA"), interoCorto(c.NumeroRata)},
         {QStringLiteral("IDDOCUMENTO"), intero(c.IDDocumento)},
-        {QStringLiteral("CODICEPERSONA"), testo(c.CodicePersona, 10)},
+        {QStringLiteral("CODICEPERSONA"), testo(c.CodicePersona, "CODICEPERSONA")},
         {QStringLiteral("TOTALERATE"), interoCorto(c.TotaleRate)},
         {QStringLiteral("DATASCADENZA"), data(c.DataScadenza)},
         {QStringLiteral("CODICEPAGAMENTO"), intero(c.CodicePagamento)},
@@ -96,11 +100,11 @@ std::vector<Colonna> colonne(const TCampiScadEdit2 &c, int tipo) {
         {QStringLiteral("IMPORTORATA"), importo(c.ImportoRata)},
         {QStringLiteral("IMPORTODOCUMENTO"), importo(c.ImportoDocumento)},
         {QStringLiteral("CODICEBANCAAPPOGGIO"), intero(c.CodiceBanca)},
-        {QStringLiteral("DESCRIZIONEBANCA"), testo(c.DescrizioneBanca, 55)},
-        {QStringLiteral("CODICEBANCAABI"), testo(c.ABI, 5)},
-        {QStringLiteral("CODICESPORTELLOCAB"), testo(c.CAB, 5)},
-        {QStringLiteral("NCONTOCORRENTE"), testo(c.ContoCorrente, 12)},
-        {QStringLiteral("NOTE"), testo(c.Note)},
+        {QStringLiteral("DESCRIZIONEBANCA"), testo(c.DescrizioneBanca, "DESCRIZIONEBANCA")},
+        {QStringLiteral("CODICEBANCAABI"), testo(c.ABI, "CODICEBANCAABI")},
+        {QStringLiteral("CODICESPORTELLOCAB"), testo(c.CAB, "CODICESPORTELLOCAB")},
+        {QStringLiteral("NCONTOCORRENTE"), testo(c.ContoCorrente, "NCONTOCORRENTE")},
+        {QStringLiteral("NOTE"), testo(c.Note, "NOTE")},
         {QStringLiteral("EMESSARICHIESTAPAGAMENTO"), flag(c.EmessaRichPagamento)},
         {QStringLiteral("PAGATO"), qint64(c.Pagato >= 0 && c.Pagato <= 3 ? c.Pagato : 0)},
         {QStringLiteral("CODICENSBANCA"), intero(c.CodiceNsBanca)},
@@ -113,9 +117,9 @@ std::vector<Colonna> colonne(const TCampiScadEdit2 &c, int tipo) {
         {QStringLiteral("TIPODOC"), flag(c.TipoDocumento == 1)},
         {QStringLiteral("RAGGRUPPATO"), flag(c.Raggruppato)},
         {QStringLiteral("CODICEINTRAGGRUPP"), intero(c.CodiceRaggruppamento)},
-        {QStringLiteral("CIN"), testo(c.CIN, 1)},
-        // The column's own width: a foreign IBAN has up to 34 characters.
-        {QStringLiteral("CODICEIBAN"), testo(c.IBAN, 34)},
+        {QStringLiteral("CIN"), testo(c.CIN, "CIN")},
+        // A foreign IBAN has up to 34 characters: the column's own width.
+        {QStringLiteral("CODICEIBAN"), testo(c.IBAN, "CODICEIBAN")},
     };
     if (giro) v.push_back({QStringLiteral("ID_GIRO_EFFETTO_A_BANCA"), intero(c.IDGiroEffetto)});
     return v;
@@ -306,10 +310,7 @@ QStringList TScadEdit2Dati::ColonneAggiornate(int tipo) {
 }
 
 QString TScadEdit2Dati::IstruzioneAggiornamento(int tipo) {
-    QStringList assegnazioni;
-    for (const QString &nome : ColonneAggiornate(tipo)) assegnazioni << QStringLiteral("  ") + nome + QStringLiteral("=?");
-    return QStringLiteral("UPDATE ") + scadenze::Descrizione(tipo).tabella + QStringLiteral(" SET\n") +
-           assegnazioni.join(QStringLiteral(",\n")) + QStringLiteral("\nWHERE\n  CODICEINTERNO=?");
+    return rate::Aggiornamento(rate::DelTipo(tipo), ColonneAggiornate(tipo));
 }
 
 void TScadEdit2Dati::Scrivi(const TCampiScadEdit2 &campi, const QString &codiceInterno, int stato) {

@@ -12,18 +12,31 @@
 namespace scadenze {
 
 namespace {
+// The columns a kind's table has come from the tables' description.
+DescrizioneTipo tipo(TipoScadenza t, const char *documenti, const char *generatore, const char *parola, bool clienti,
+                     int situazioneFinestra, int situazioneGriglia) {
+    const rate::Tabella tabella = rate::DelTipo(static_cast<int>(t));
+    return {t,
+            tabella,
+            rate::Nome(tabella),
+            QLatin1String(documenti),
+            QLatin1String(generatore),
+            QString::fromUtf8(parola),
+            clienti,
+            rate::Ha(tabella, u"CODICEPERSONAALTERNATIVO"),
+            rate::Ha(tabella, u"ID_GIRO_EFFETTO_A_BANCA"),
+            rate::Ha(tabella, u"RIEMISSIONE"),
+            situazioneFinestra,
+            situazioneGriglia};
+}
+
 const std::array<DescrizioneTipo, 4> &descrizioni() {
     static const std::array<DescrizioneTipo, 4> d{{
-        {TipoScadenza::Clienti, QStringLiteral("SCADCLI"), QStringLiteral("FATTURE"),
-         QStringLiteral("CODICEINTERNOSCADCLICOUNTER"), QStringLiteral("clienti"), true, true, true, true, 1, 2},
-        {TipoScadenza::Fornitori, QStringLiteral("SCADFOR"), QStringLiteral("FATTURECAR"),
-         QStringLiteral("CODICEINTERNOSCADFORCOUNTER"), QStringLiteral("fornitori"), false, false, false, true, 3, 4},
-        {TipoScadenza::ClientiOrdini, QStringLiteral("SCADCLIO"), QStringLiteral("ORDC"),
-         QStringLiteral("CODICEINTERNOSCADCLIOCOUNTER"), QStringLiteral("clienti da ordini"), true, true, false, false, 5,
-         6},
-        {TipoScadenza::FornitoriOrdini, QStringLiteral("SCADFORO"), QStringLiteral("ORDF"),
-         QStringLiteral("CODICEINTERNOSCADFOROCOUNTER"), QStringLiteral("fornitori da ordini"), false, false, false,
-         false, 7, 8},
+        tipo(TipoScadenza::Clienti, "FATTURE", "CODICEINTERNOSCADCLICOUNTER", "clienti", true, 1, 2),
+        tipo(TipoScadenza::Fornitori, "FATTURECAR", "CODICEINTERNOSCADFORCOUNTER", "fornitori", false, 3, 4),
+        tipo(TipoScadenza::ClientiOrdini, "ORDC", "CODICEINTERNOSCADCLIOCOUNTER", "clienti da ordini", true, 5, 6),
+        tipo(TipoScadenza::FornitoriOrdini, "ORDF", "CODICEINTERNOSCADFOROCOUNTER", "fornitori da ordini", false, 7,
+             8),
     }};
     return d;
 }

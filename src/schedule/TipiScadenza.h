@@ -5,6 +5,8 @@
 // from here its table, document table, generator, title word, the columns
 // the table carries and the numbers its layouts are stored under.
 
+#include "TabelleRate.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -20,6 +22,7 @@ enum class TipoScadenza { Clienti = 0, Fornitori = 1, ClientiOrdini = 2, Fornito
 
 struct DescrizioneTipo {
     TipoScadenza tipo;
+    rate::Tabella tabellaRate;
     QString tabella;          // SCADCLI, SCADFOR, SCADCLIO, SCADFORO
     QString tabellaDocumenti; // FATTURE, FATTURECAR, ORDC, ORDF
     QString generatore;       // of CODICEINTERNO

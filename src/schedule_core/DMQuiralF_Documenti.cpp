@@ -4,6 +4,7 @@
 
 #include "Errore.h"
 #include "Formati.h"
+#include "TabelleRate.h"
 #include "TabX.h"
 
 #include <Statement.h>
@@ -11,48 +12,27 @@
 
 namespace {
 
-enum class Tabella { ScadCli, ScadFor, ScadCliO, ScadForO };
+bool perFornitore(rate::Tabella t) { return t == rate::Tabella::ScadFor || t == rate::Tabella::ScadForO; }
 
-QString nomeTabella(Tabella t) {
-    switch (t) {
-    case Tabella::ScadCli: return QStringLiteral("SCADCLI");
-    case Tabella::ScadFor: return QStringLiteral("SCADFOR");
-    case Tabella::ScadCliO: return QStringLiteral("SCADCLIO");
-    case Tabella::ScadForO: return QStringLiteral("SCADFORO");
-    }
-    return {};
-}
-
-bool perFornitore(Tabella t) { return t == Tabella::ScadFor || t == Tabella::ScadForO; }
-
-// Only SCADCLI records the remittance of the bill to our bank.
-bool conGiroEffetti(Tabella t) { return t == Tabella::ScadCli; }
-
-void caricaDocumento(db::Connection &connessione, Tabella tabella, const QString &dataDocumento,
+void caricaDocumento(db::Connection &connessione, rate::Tabella tabella, const QString &dataDocumento,
                      const QString &numeroDocumento, const QString &codiceFornitore, const QString &linea,
                      ArrayOfScadenze &scadenze) {
     scadenze.clear();
     const std::optional<QDate> data = formati::leggiData(dataDocumento);
     if (!data) throw Errore(QStringLiteral("\"%1\" non è una data valida").arg(dataDocumento));
 
-    QString sql = QStringLiteral("SELECT\n"
-                                 "  NUMERORATA,\n"
-                                 "  DATASCADENZA,\n"
-                                 "  IMPORTORATA,\n"
-                                 "  CODICEINTERNO,\n"
-                                 "  CODICENSBANCA,\n"
-                                 "  EMESSARICHIESTAPAGAMENTO,\n"
-                                 "  PAGATO,\n"
-                                 "  CONTABILIZZATO,\n"
-                                 "  NOTE,\n"
-                                 "  ID_CONTABILIZZATO,\n"
-                                 "  CONTABILIZZATO_INS,\n"
-                                 "  ID_CONTABILIZZATO_INS,\n"
-                                 "  CONTABILIZZATO_PAGINS,\n"
-                                 "  ID_CONTABILIZZATO_PAGINS");
-    if (conGiroEffetti(tabella)) sql += QStringLiteral(",\n  ID_GIRO_EFFETTO_A_BANCA");
-    sql += QStringLiteral("\nFROM\n  ") + nomeTabella(tabella) +
-           QStringLiteral("\nWHERE\n  DATADOCUMENTO=?\n  AND\n  NUMERODOCUMENTO=") + db::kParametroTesto + QStringLiteral("\n  AND\n");
+    // Only SCADCLI records the remittance of the bill to our bank.
+    const bool giro = rate::Ha(tabella, u"ID_GIRO_EFFETTO_A_BANCA");
+    QStringList colonne{QStringLiteral("NUMERORATA"),          QStringLiteral("DATASCADENZA"),
+                        QStringLiteral("IMPORTORATA"),         QStringLiteral("CODICEINTERNO"),
+                        QStringLiteral("CODICENSBANCA"),       QStringLiteral("EMESSARICHIESTAPAGAMENTO"),
+                        QStringLiteral("PAGATO"),              QStringLiteral("CONTABILIZZATO"),
+                        QStringLiteral("NOTE"),                QStringLiteral("ID_CONTABILIZZATO"),
+                        QStringLiteral("CONTABILIZZATO_INS"),  QStringLiteral("ID_CONTABILIZZATO_INS"),
+                        QStringLiteral("CONTABILIZZATO_PAGINS"), QStringLiteral("ID_CONTABILIZZATO_PAGINS")};
+    if (giro) colonne << QStringLiteral("ID_GIRO_EFFETTO_A_BANCA");
+    QString sql = rate::Selezione(tabella, colonne) + QStringLiteral("\nWHERE\n  DATADOCUMENTO=?\n  AND\n  NUMERODOCUMENTO=") +
+                  db::kParametroTesto + QStringLiteral("\n  AND\n");
     QVariantList valori{*data, formati::apiciInAccenti(numeroDocumento)};
     if (linea.isEmpty()) {
         sql += QStringLiteral("  LINEADOCUMENTO=") + db::kParametroTesto;
@@ -91,7 +71,7 @@ void caricaDocumento(db::Connection &connessione, Tabella tabella, const QString
         s.ID_Contabilizzato_Ins = q.intero(11);
         s.Contabilizzato_PagIns = q.intero(12) == 1;
         s.ID_Contabilizzato_PagIns = q.intero(13);
-        s.ID_Giro_Effetto_A_Banca = conGiroEffetti(tabella) ? q.intero(14) : 0;
+        s.ID_Giro_Effetto_A_Banca = giro ? q.intero(14) : 0;
         scadenze.push_back(s);
     }
     tr.commit();
@@ -101,24 +81,24 @@ void caricaDocumento(db::Connection &connessione, Tabella tabella, const QString
 
 void TDataModuleQuiralF::CaricaScadCliDocumento(const QString &dataDocumento, const QString &numeroDocumento,
                                                 ArrayOfScadenze &scadenze, const QString &linea) {
-    caricaDocumento(sessione_.IBDatabase1, Tabella::ScadCli, dataDocumento, numeroDocumento, {}, linea, scadenze);
+    caricaDocumento(sessione_.IBDatabase1, rate::Tabella::ScadCli, dataDocumento, numeroDocumento, {}, linea, scadenze);
 }
 
 void TDataModuleQuiralF::CaricaScadForDocumento(const QString &dataDocumento, const QString &numeroDocumento,
                                                 ArrayOfScadenze &scadenze, const QString &codiceFornitore,
                                                 const QString &linea) {
-    caricaDocumento(sessione_.IBDatabase1, Tabella::ScadFor, dataDocumento, numeroDocumento, codiceFornitore, linea,
+    caricaDocumento(sessione_.IBDatabase1, rate::Tabella::ScadFor, dataDocumento, numeroDocumento, codiceFornitore, linea,
                     scadenze);
 }
 
 void TDataModuleQuiralF::CaricaScadCliODocumento(const QString &dataDocumento, const QString &numeroDocumento,
                                                  ArrayOfScadenze &scadenze, const QString &linea) {
-    caricaDocumento(sessione_.IBDatabase1, Tabella::ScadCliO, dataDocumento, numeroDocumento, {}, linea, scadenze);
+    caricaDocumento(sessione_.IBDatabase1, rate::Tabella::ScadCliO, dataDocumento, numeroDocumento, {}, linea, scadenze);
 }
 
 void TDataModuleQuiralF::CaricaScadForODocumento(const QString &dataDocumento, const QString &numeroDocumento,
                                                  ArrayOfScadenze &scadenze, const QString &codiceFornitore,
                                                  const QString &linea) {
-    caricaDocumento(sessione_.IBDatabase1, Tabella::ScadForO, dataDocumento, numeroDocumento, codiceFornitore, linea,
+    caricaDocumento(sessione_.IBDatabase1, rate::Tabella::ScadForO, dataDocumento, numeroDocumento, codiceFornitore, linea,
                     scadenze);
 }

@@ -10,6 +10,7 @@
 #include "DMQuiralF.h"
 
 #include "Formati.h"
+#include "TabelleRate.h"
 #include "TabX.h"
 
 #include <DbError.h>
@@ -18,14 +19,13 @@
 
 namespace {
 
-// One no-op UPDATE per lockable table. The table names are fixed here; the
-// key is always a bound parameter.
-const QString kLockScadCli = QStringLiteral("UPDATE SCADCLI SET\nCODICEINTERNO=CODICEINTERNO\nWHERE\n  CODICEINTERNO=?");
-const QString kLockScadFor = QStringLiteral("UPDATE SCADFOR SET\nCODICEINTERNO=CODICEINTERNO\nWHERE\n  CODICEINTERNO=?");
-const QString kLockScadCliO =
-    QStringLiteral("UPDATE SCADCLIO SET\nCODICEINTERNO=CODICEINTERNO\nWHERE\n  CODICEINTERNO=?");
-const QString kLockScadForO =
-    QStringLiteral("UPDATE SCADFORO SET\nCODICEINTERNO=CODICEINTERNO\nWHERE\n  CODICEINTERNO=?");
+// One no-op UPDATE per lockable table. The table names are fixed here (the
+// installment tables' in their description); the key is always a bound
+// parameter.
+const QString kLockScadCli = rate::Blocco(rate::Tabella::ScadCli);
+const QString kLockScadFor = rate::Blocco(rate::Tabella::ScadFor);
+const QString kLockScadCliO = rate::Blocco(rate::Tabella::ScadCliO);
+const QString kLockScadForO = rate::Blocco(rate::Tabella::ScadForO);
 const QString kLockIntScaC = QStringLiteral("UPDATE INTSCAC SET\nID=ID\nWHERE\n  ID=?");
 const QString kLockIntScaF = QStringLiteral("UPDATE INTSCAF SET\nID=ID\nWHERE\n  ID=?");
 const QString kLockStoScaC = QStringLiteral("UPDATE STOSCACLIT SET\nID=ID\nWHERE\n  ID=?");
@@ -33,7 +33,7 @@ const QString kLockStoScaF = QStringLiteral("UPDATE STOSCAFORT SET\nID=ID\nWHERE
 const QString kLockFrasi = QStringLiteral("UPDATE FRASISEGNALAZSCAD SET\nID=ID\nWHERE\n  ID=?");
 
 // Every installment of an editing session, by the session code of EDITASCA.
-QString lockSessione(const QString &tabella) {
+QString lockSessione(rate::Tabella t) {
     return QStringLiteral("UPDATE %1 A SET\n"
                           "A.CODICEINTERNO=A.CODICEINTERNO\n"
                           "WHERE\n"
@@ -47,10 +47,10 @@ QString lockSessione(const QString &tabella) {
                           "      AND\n"
                           "      B.CODICEINTERNO=A.CODICEINTERNO\n"
                           "  )")
-        .arg(tabella);
+        .arg(rate::Nome(t));
 }
-const QString kLockEditaScaCli = lockSessione(QStringLiteral("SCADCLI"));
-const QString kLockEditaScaFor = lockSessione(QStringLiteral("SCADFOR"));
+const QString kLockEditaScaCli = lockSessione(rate::Tabella::ScadCli);
+const QString kLockEditaScaFor = lockSessione(rate::Tabella::ScadFor);
 
 // Takes or releases the lock of one slot. A key that is not a whole decimal
 // number cannot name a row: the lock is refused without asking the server.
