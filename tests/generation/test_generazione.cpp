@@ -342,7 +342,7 @@ TEST_F(Generazione, NothingIsVisibleBeforeTheEndOfTheRun) {
     EXPECT_TRUE(r.notifiche.contains(QStringLiteral("Caricamento anteprima in corso")));
 }
 
-TEST_F(Generazione, QuestionAndRefusals) {
+TEST_F(Generazione, RefusesWhenNothingIsGenerableAndWritesNothingOnNo) {
     // Nothing analysed, or nothing found.
     {
         Sessione s(archivio.cartella());

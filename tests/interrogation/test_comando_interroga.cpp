@@ -66,7 +66,7 @@ protected:
     }
 };
 
-TEST_F(ComandoInterroga, UsoErratoEsceConDue) {
+TEST_F(ComandoInterroga, WrongUsageExitsWithTwo) {
     const std::pair<const char *, QStringList> casi[] = {
         {"interrogazioni", {}},
         {"interrogazioni", {QStringLiteral("--tipo"), QStringLiteral("2")}},
@@ -88,7 +88,7 @@ TEST_F(ComandoInterroga, UsoErratoEsceConDue) {
     EXPECT_TRUE(aiuto.uscita.startsWith(QStringLiteral("Uso: quiral interroga")));
 }
 
-TEST_F(ComandoInterroga, ElencoDelleDefinizioniEDelleStoricizzazioni) {
+TEST_F(ComandoInterroga, ListsTheDefinitionsAndTheSnapshots) {
     EXPECT_EQ(esegui(QStringLiteral("interrogazioni"), {QStringLiteral("--tipo"), QStringLiteral("0")}).righe(),
               (QStringList{QStringLiteral("1;Tutte"), QStringLiteral("3;Dell´Orto")}));
     EXPECT_EQ(esegui(QStringLiteral("interrogazioni"), {QStringLiteral("--tipo"), QStringLiteral("1")}).righe(),
@@ -103,7 +103,7 @@ TEST_F(ComandoInterroga, ElencoDelleDefinizioniEDelleStoricizzazioni) {
                     .isEmpty());
 }
 
-TEST_F(ComandoInterroga, ScadenzeNellOrdineDellInterrogazione) {
+TEST_F(ComandoInterroga, PrintsTheInstallmentsInTheInterrogationsOrder) {
     // Looked up by the title as typed, apostrophe and all.
     const Esito e = esegui(QStringLiteral("interroga"),
                            {QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--titolo"), QStringLiteral("Dell'Orto")});
@@ -121,7 +121,7 @@ TEST_F(ComandoInterroga, ScadenzeNellOrdineDellInterrogazione) {
     EXPECT_TRUE(tutte.righe()[2].startsWith(QStringLiteral("12;")));
 }
 
-TEST_F(ComandoInterroga, StoricizzazioneInOrdineDiRiga) {
+TEST_F(ComandoInterroga, PrintsASnapshotInRowOrder) {
     const Esito e = esegui(QStringLiteral("interroga"), {QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--storico"),
                                                           QStringLiteral("--id"), QStringLiteral("8")});
     EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
@@ -130,7 +130,7 @@ TEST_F(ComandoInterroga, StoricizzazioneInOrdineDiRiga) {
                                      QStringLiteral("40;02/01/2024;1;FT;1;C1;01/03/2024;10,00;0;1;1;1;0;;5")}));
 }
 
-TEST_F(ComandoInterroga, InterrogazioneSconosciutaEsceConUno) {
+TEST_F(ComandoInterroga, UnknownInterrogationExitsWithOne) {
     const QStringList casi[] = {
         {QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--titolo"), QStringLiteral("Nessuna")},
         {QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("2")},

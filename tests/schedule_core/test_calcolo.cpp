@@ -28,18 +28,18 @@ struct CasoArrotonda {
     double atteso;
 };
 
-class ArrotondaTest : public ::testing::TestWithParam<CasoArrotonda> {};
+class Arrotondamento : public ::testing::TestWithParam<CasoArrotonda> {};
 
 // The result is compared exactly: it must be the double nearest to the
 // rounded decimal text, which is what the literal on the right is.
-TEST_P(ArrotondaTest, HalvesAwayFromZeroWithTheBias) {
+TEST_P(Arrotondamento, HalvesAwayFromZeroWithTheBias) {
     const CasoArrotonda &c = GetParam();
     const double r = Arrotonda(c.valore, c.decimali);
     EXPECT_EQ(r, c.atteso) << c.valore << " con " << c.decimali << " decimali";
     EXPECT_EQ(std::signbit(r), std::signbit(c.atteso)) << "segno di " << r;
 }
 
-INSTANTIATE_TEST_SUITE_P(Casi, ArrotondaTest,
+INSTANTIATE_TEST_SUITE_P(Casi, Arrotondamento,
                          ::testing::Values(CasoArrotonda{2.345, 2, 2.35},
                                            // a hair below the half, within the bias: up
                                            CasoArrotonda{2.3449999995, 2, 2.35},
@@ -224,7 +224,7 @@ const CasoCalcolo kCasiCalcolo[] = {
      {"1;31/07/2024;500,00", "2;10/09/2024;500,00", "3;30/09/2024;500,00"}},
 };
 
-TEST(Calcolo, InstallmentsOfEveryCase) {
+TEST(Calcolo, EveryCaseGivesItsInstallments) {
     for (const CasoCalcolo &c : kCasiCalcolo) {
         SCOPED_TRACE(c.nome);
         const TPagamento p = pagamento(c.termini);

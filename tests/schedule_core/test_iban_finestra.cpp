@@ -40,7 +40,7 @@ protected:
 
 } // namespace
 
-TEST_F(FinestraIban, Layout) {
+TEST_F(FinestraIban, IsAFixedDialogWithReadOnlyCodes) {
     EXPECT_EQ(finestra->windowTitle(), QStringLiteral("IBAN"));
     EXPECT_FALSE(finestra->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(finestra->minimumSize(), finestra->maximumSize()); // not resizable
@@ -158,7 +158,7 @@ TEST_F(FinestraIban, DifferentCoordinatesAreReplacedOnlyOnYes) {
 
 // "Ok" does nothing with an empty IBAN; "Cancel" closes whatever the field
 // holds, without checking it.
-TEST_F(FinestraIban, EmptyIbanAndCancel) {
+TEST_F(FinestraIban, OkIgnoresAnEmptyIbanAndCancelClosesUnchecked) {
     premiOk();
     EXPECT_TRUE(finestra->isVisible());
     EXPECT_TRUE(messaggi.voci().empty());
@@ -214,7 +214,7 @@ Esito verificaIban(const QStringList &iban) {
 
 // One line per IBAN: as typed, the quick check, the window's verification.
 // The status is 1 when any quick check failed.
-TEST(ComandoVerificaIban, OneLinePerIban) {
+TEST(ComandoVerificaIban, PrintsOneLinePerIban) {
     const Esito e = verificaIban({kItaliano, kItalianoASpazi, QStringLiteral("IT61X0542811101000000123456"),
                                   QStringLiteral("IT60X054281110100000012345"), kBelga});
     ASSERT_EQ(e.codice, 1) << "program " QUIRAL_ESEGUIBILE;
@@ -228,7 +228,7 @@ TEST(ComandoVerificaIban, OneLinePerIban) {
     EXPECT_EQ(e.righe, attese);
 }
 
-TEST(ComandoVerificaIban, ExitStatus) {
+TEST(ComandoVerificaIban, ExitStatusFollowsTheQuickChecks) {
     EXPECT_EQ(verificaIban({kItaliano, kBelga}).codice, 0);
     // A quick check that passes while the window refuses (no country check).
     const Esito solo = verificaIban({QStringLiteral("XX57WEST12345698765432")});
