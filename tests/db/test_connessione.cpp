@@ -55,15 +55,7 @@ protected:
 TEST_F(Creazione, DatabasesAreCreatedWithPageSizeDialectAndCharacterSet) {
     for (db::Connection *c : {&ditta_, &utenti_}) {
         SCOPED_TRACE(c->target().toStdString());
-        db::Transaction tr(*c);
-        db::Statement st(*c, tr,
-                         QStringLiteral("SELECT M.MON$PAGE_SIZE, M.MON$SQL_DIALECT, D.RDB$CHARACTER_SET_NAME "
-                                        "FROM MON$DATABASE M CROSS JOIN RDB$DATABASE D"));
-        st.execute();
-        ASSERT_TRUE(st.fetch());
-        EXPECT_EQ(st.intero(0), 4096);
-        EXPECT_EQ(st.intero(1), 3);
-        EXPECT_EQ(st.testo(2), QStringLiteral("WIN1252"));
+        EXPECT_EQ(formatoDatabase(*c), QStringLiteral("4096 3 WIN1252"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "CalcoloScadenze.h"
 #include "Errore.h"
 #include "Formati.h"
+#include "Termini.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +70,6 @@ INSTANTIATE_TEST_SUITE_P(Casi, Arrotondamento,
 
 // ================================================================ terms and helpers
 
-// The rule fields of a set of payment terms, as a PAGAMENT row holds them.
-struct Termini {
-    int decorrenza = 0, giorno = 0, rate = 1;
-    double minimo = 0;
-    int diff = 0, intervallo = 1;
-    int mese1 = 0, tipo1 = 0, gg1 = 0;
-    int mese2 = 0, tipo2 = 0, gg2 = 0;
-    int mese3 = 0, tipo3 = 0, gg3 = 0;
-    int ivaPrima = 0, soloIva = 0;
-};
-
 constexpr int kCodice = 1001;
 
 TPagamento pagamento(const Termini &t) {
@@ -109,20 +99,6 @@ TPagamento pagamento(const Termini &t) {
 // The tables write amounts as euros; every one of them is a whole number
 // of cents.
 Centesimi euro(double valore) { return Centesimi(std::llround(valore * 100)); }
-
-QDate data(const char *testo) {
-    const auto d = formati::leggiData(QString::fromLatin1(testo));
-    if (!d) throw std::invalid_argument(testo);
-    return *d;
-}
-
-// "N;dd/mm/yyyy;amount", the form the command prints.
-QStringList righe(const ArrayOfScadenze &scadenze) {
-    QStringList r;
-    for (const TScadenza &s : scadenze)
-        r << QStringLiteral("%1;%2;%3").arg(s.NRata).arg(formati::data(s.DataScadenza), formati::importo(s.Importo, false));
-    return r;
-}
 
 // ================================================================ installments
 
