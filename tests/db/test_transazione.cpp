@@ -12,7 +12,7 @@ using db::OpzioneTpb;
 
 namespace {
 
-class TransazioneTest : public DbTest {
+class Transazione : public DbTest {
 protected:
     int righe() { return valoreSingolo(ditta(), QStringLiteral("SELECT COUNT(*) FROM SCADCLI")).toInt(); }
     void inserisci(db::Transaction &tr, int chiave) {
@@ -44,7 +44,7 @@ Modo modoAlServer(db::Transaction &tr) {
 
 // Bit i of the mask is option i, in the numbering of the server's
 // isc_tpb_ constants; bits outside 1 to 20 are ignored.
-TEST(TpbDaMaschera, UnByteOpzionePerBit) {
+TEST(TpbDaMaschera, OneOptionBytePerBit) {
     struct Caso {
         std::uint32_t maschera;
         QByteArray tpb;
@@ -68,7 +68,7 @@ TEST(TpbDaMaschera, UnByteOpzionePerBit) {
 
 // The options reach the server: it reports the isolation, wait mode and
 // access mode the mask asked for.
-TEST_F(TransazioneTest, OpzioniVisteDalServer) {
+TEST_F(Transazione, ServerSeesTheOptions) {
     struct Caso {
         std::uint32_t maschera;
         Modo modo;
@@ -92,7 +92,7 @@ TEST_F(TransazioneTest, OpzioniVisteDalServer) {
 }
 
 // A new mask applies from the next start.
-TEST_F(TransazioneTest, NuovaMascheraDalProssimoAvvio) {
+TEST_F(Transazione, NewMaskAppliesFromTheNextStart) {
     db::Transaction tr(ditta());
     tr.start();
     tr.setMaschera(db::kMascheraConcurrencyNoWait);
@@ -103,7 +103,7 @@ TEST_F(TransazioneTest, NuovaMascheraDalProssimoAvvio) {
 }
 
 // A read-only transaction refuses writes.
-TEST_F(TransazioneTest, SolaLetturaRifiutaScritture) {
+TEST_F(Transazione, ReadOnlyRefusesWrites) {
     db::Transaction tr(ditta(), bitTpb(OpzioneTpb::Concurrency) | bitTpb(OpzioneTpb::Read));
     const auto errore = erroreDi([&] { inserisci(tr, 1); });
     ASSERT_TRUE(errore.has_value());
@@ -112,7 +112,7 @@ TEST_F(TransazioneTest, SolaLetturaRifiutaScritture) {
 
 // A concurrency transaction reads one snapshot: work committed elsewhere
 // after its start appears only once it is restarted.
-TEST_F(TransazioneTest, ConcurrencyLeggeUnaFotografia) {
+TEST_F(Transazione, ConcurrencyReadsOneSnapshot) {
     db::Transaction lettore(ditta(), db::kMascheraConcurrencyNoWait);
     db::Statement conta(ditta(), lettore, QStringLiteral("SELECT COUNT(*) FROM SCADCLI"));
     conta.execute();
@@ -132,7 +132,7 @@ TEST_F(TransazioneTest, ConcurrencyLeggeUnaFotografia) {
 }
 
 // Work that is not committed is undone when the transaction object goes.
-TEST_F(TransazioneTest, DistruttoreAnnulla) {
+TEST_F(Transazione, DestructorRollsBack) {
     {
         db::Transaction tr(ditta());
         inserisci(tr, 1);
@@ -150,7 +150,7 @@ TEST_F(TransazioneTest, DistruttoreAnnulla) {
 
 // commitRetaining makes the work visible to others and keeps the
 // transaction, and its statements, usable; what follows can still be undone.
-TEST_F(TransazioneTest, CommitRetainingTieneApertaLaTransazione) {
+TEST_F(Transazione, CommitRetainingKeepsTheTransactionOpen) {
     db::Connection &mia = ditta();
     auto altra = archivio().nuovaConnessione(archivio().percorsoDitta());
     db::Transaction tr(mia, db::kMascheraConcurrencyNoWait);
@@ -170,7 +170,7 @@ TEST_F(TransazioneTest, CommitRetainingTieneApertaLaTransazione) {
 }
 
 // rollbackRetaining undoes the work and keeps the transaction usable.
-TEST_F(TransazioneTest, RollbackRetainingTieneApertaLaTransazione) {
+TEST_F(Transazione, RollbackRetainingKeepsTheTransactionOpen) {
     db::Transaction tr(ditta());
     inserisci(tr, 1);
     tr.rollbackRetaining();
@@ -183,7 +183,7 @@ TEST_F(TransazioneTest, RollbackRetainingTieneApertaLaTransazione) {
 
 // Ending a transaction that is not active is harmless, and a transaction can
 // be started again after it ended.
-TEST_F(TransazioneTest, FineSenzaTransazioneAttivaEInnocua) {
+TEST_F(Transazione, EndingWithoutAnActiveTransactionIsHarmless) {
     db::Transaction tr(ditta());
     EXPECT_FALSE(tr.active());
     EXPECT_NO_THROW(tr.commit());
@@ -203,7 +203,7 @@ TEST_F(TransazioneTest, FineSenzaTransazioneAttivaEInnocua) {
 
 // A transaction cannot start on a closed connection, and can be moved to
 // another connection.
-TEST_F(TransazioneTest, ConnessioneChiusaOCambiata) {
+TEST_F(Transazione, CannotStartOnAClosedConnectionAndMovesToAnother) {
     db::Connection chiusa;
     db::Transaction tr(chiusa);
     EXPECT_TRUE(erroreDi([&] { tr.start(); }).has_value());

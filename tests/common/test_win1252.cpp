@@ -25,7 +25,7 @@ void scriviFile(const QString &percorso, const QByteArray &dati) {
 } // namespace
 
 // The bytes that differ from Latin-1 and a few that do not, both ways.
-TEST(Win1252, TabellaDeiCaratteri) {
+TEST(Win1252, CharactersMapToTheirBytesBothWays) {
     const struct {
         unsigned char byte;
         char16_t carattere;
@@ -59,7 +59,7 @@ TEST(Win1252, TabellaDeiCaratteri) {
 
 // Characters outside the code page are listed with their place, never
 // replaced: the bytes hold only the others.
-TEST(Win1252, CaratteriEsclusiSegnalati) {
+TEST(Win1252, CharactersOutsideTheCodePageAreReported) {
     const struct {
         const char *descrizione;
         QString testo;
@@ -92,7 +92,7 @@ TEST(Win1252, CaratteriEsclusiSegnalati) {
 // A settings file of the suite is Windows-1252 text: read as such and
 // written back the same way; a UTF-8 file stays UTF-8; a value the code
 // page lacks turns the file to UTF-8 rather than being lost.
-TEST(Win1252, FileIniNellaSuaCodifica) {
+TEST(Win1252, IniFilesAreReadAndWrittenInTheirOwnEncoding) {
     QTemporaryDir cartella;
     ASSERT_TRUE(cartella.isValid());
     const QString percorso = cartella.filePath(QStringLiteral("dati.ini"));

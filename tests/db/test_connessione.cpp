@@ -37,9 +37,9 @@ QSet<QString> nomiNelDatabase(db::Connection &c, const QString &sql) {
 
 } // namespace
 
-class ConnessioneTest : public DbTest {};
+class Connessione : public DbTest {};
 
-class CreazioneTest : public DbTest {
+class Creazione : public DbTest {
 protected:
     // Fresh databases built here, not copies of the fixture's models.
     void SetUp() override {
@@ -52,23 +52,15 @@ protected:
 
 // Both databases of an installation are made the way the suite expects:
 // 4096-byte pages, dialect 3 and Windows-1252 as the default character set.
-TEST_F(CreazioneTest, DatabaseCreatiConPaginaDialettoECharset) {
+TEST_F(Creazione, DatabasesAreCreatedWithPageSizeDialectAndCharacterSet) {
     for (db::Connection *c : {&ditta_, &utenti_}) {
         SCOPED_TRACE(c->target().toStdString());
-        db::Transaction tr(*c);
-        db::Statement st(*c, tr,
-                         QStringLiteral("SELECT M.MON$PAGE_SIZE, M.MON$SQL_DIALECT, D.RDB$CHARACTER_SET_NAME "
-                                        "FROM MON$DATABASE M CROSS JOIN RDB$DATABASE D"));
-        st.execute();
-        ASSERT_TRUE(st.fetch());
-        EXPECT_EQ(st.intero(0), 4096);
-        EXPECT_EQ(st.intero(1), 3);
-        EXPECT_EQ(st.testo(2), QStringLiteral("WIN1252"));
+        EXPECT_EQ(formatoDatabase(*c), QStringLiteral("4096 3 WIN1252"));
     }
 }
 
 // Every table and generator of the schema scripts ends up in the database.
-TEST_F(CreazioneTest, SchemaCreaOgniTabellaEGeneratore) {
+TEST_F(Creazione, SchemaCreatesEveryTableAndGenerator) {
     struct Caso {
         db::Connection *connessione;
         QString script;
@@ -87,7 +79,7 @@ TEST_F(CreazioneTest, SchemaCreaOgniTabellaEGeneratore) {
     }
 }
 
-TEST_F(ConnessioneTest, FileMancanteDaErroreConCodiceENomeDelFile) {
+TEST_F(Connessione, MissingFileGivesAnErrorWithCodeAndFileName) {
     db::Connection c;
     const QString mancante = archivio().percorso(QStringLiteral("non-esiste.fdb"));
     const auto errore = erroreDi([&] { c.attach(mancante, utenteSysdba(), passwordSysdba()); });
@@ -100,7 +92,7 @@ TEST_F(ConnessioneTest, FileMancanteDaErroreConCodiceENomeDelFile) {
     EXPECT_FALSE(QFileInfo::exists(mancante));
 }
 
-TEST_F(ConnessioneTest, CreareSuUnFileEsistenteFallisceSenzaToccarlo) {
+TEST_F(Connessione, CreatingOverAnExistingFileFailsWithoutTouchingIt) {
     esegui(ditta(), QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO) VALUES (1)"));
     db::Connection c;
     EXPECT_TRUE(erroreDi([&] { c.create(archivio().percorsoDitta(), utenteSysdba(), passwordSysdba()); }).has_value());
@@ -109,7 +101,7 @@ TEST_F(ConnessioneTest, CreareSuUnFileEsistenteFallisceSenzaToccarlo) {
 
 // A server target that nobody answers reports the network failure as it is,
 // not as a problem of the local lock folder.
-TEST_F(ConnessioneTest, ServerIrraggiungibileDaErroreDiRete) {
+TEST_F(Connessione, UnreachableServerGivesANetworkError) {
     db::Connection c;
     const auto errore =
         erroreDi([&] { c.attach(QStringLiteral("127.0.0.1/1:archivio"), utenteSysdba(), passwordSysdba()); });
@@ -120,7 +112,7 @@ TEST_F(ConnessioneTest, ServerIrraggiungibileDaErroreDiRete) {
 
 // The engine's lock folder is fixed when the engine starts, so this case runs
 // in a child process started with a folder that cannot be created.
-TEST_F(ConnessioneTest, CartellaLockNonScrivibileDaMessaggioChiaro) {
+TEST_F(Connessione, UnwritableLockFolderGivesAClearMessage) {
     QProcess figlio;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD_LOCK"), QStringLiteral("/quiral-non-esiste/lock"));
@@ -137,7 +129,7 @@ TEST_F(ConnessioneTest, CartellaLockNonScrivibileDaMessaggioChiaro) {
 // Closing a connection ends what is still open on it: its transactions are
 // rolled back (so their row locks go) and the handles are left inactive, even
 // when the transaction objects outlive the connection.
-TEST_F(ConnessioneTest, ChiusuraConTransazioneApertaLaAnnullaERilasciaILock) {
+TEST_F(Connessione, ClosingWithAnOpenTransactionRollsItBackAndReleasesTheLock) {
     esegui(ditta(), QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO) VALUES (7)"));
     const QString blocca = QStringLiteral("UPDATE SCADCLI SET CODICEINTERNO = CODICEINTERNO WHERE CODICEINTERNO = ?");
 
@@ -169,7 +161,7 @@ TEST_F(ConnessioneTest, ChiusuraConTransazioneApertaLaAnnullaERilasciaILock) {
 
 // A detached connection can be attached again, and the same object reaches
 // the data committed before.
-TEST_F(ConnessioneTest, RiattaccoDopoDetach) {
+TEST_F(Connessione, AttachesAgainAfterDetach) {
     esegui(ditta(), QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO) VALUES (3)"));
     db::Connection &c = ditta();
     c.detach();
@@ -179,7 +171,7 @@ TEST_F(ConnessioneTest, RiattaccoDopoDetach) {
     EXPECT_EQ(valoreSingolo(c, QStringLiteral("SELECT COUNT(*) FROM SCADCLI")).toInt(), 1);
 }
 
-TEST_F(ConnessioneTest, ExecuteImmediateEseguiDdlEConferma) {
+TEST_F(Connessione, ExecuteImmediateRunsDdlAndCommits) {
     ditta().executeImmediate(QStringLiteral("CREATE TABLE PROVA_DDL (ID INTEGER NOT NULL PRIMARY KEY)"));
     // Visible from a second attachment: the DDL was committed.
     auto altra = archivio().nuovaConnessione(archivio().percorsoDitta());

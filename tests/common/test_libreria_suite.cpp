@@ -19,7 +19,7 @@ const LibreriaSuite::Avvisi kAvvisi{QStringLiteral("Attenzione: file \"libLibrer
 
 } // namespace
 
-TEST(LibreriaSuite, PerNomeOAccantoAlProgramma) {
+TEST(LibreriaSuite, LoadsByNameOrBesideTheProgram) {
     // A library the dynamic linker finds by itself.
     LibreriaSuite sistema(QStringLiteral("libm.so.6"));
     ASSERT_TRUE(sistema.carica()) << sistema.motivo().toStdString();
@@ -39,7 +39,7 @@ TEST(LibreriaSuite, PerNomeOAccantoAlProgramma) {
     EXPECT_TRUE(messaggi.voci().empty());
 }
 
-TEST(LibreriaSuite, AvvisiDelChiamante) {
+TEST(LibreriaSuite, WarnsWithTheCallersMessages) {
     MessaggiRegistrati messaggi;
     LibreriaSuite prova(QStringLiteral("libLibreriaProva.so"));
     EXPECT_EQ(prova.funzione<Somma>("Manca", messaggi, kAvvisi), nullptr);
@@ -52,7 +52,7 @@ TEST(LibreriaSuite, AvvisiDelChiamante) {
 }
 
 // A file beside the program that does not load tells why.
-TEST(LibreriaSuite, FileCheNonSiCarica) {
+TEST(LibreriaSuite, AFileThatDoesNotLoadTellsWhy) {
     const QString nome = QStringLiteral("libRottaQuiral%1.so").arg(QCoreApplication::applicationPid());
     const QString percorso = QDir(QCoreApplication::applicationDirPath()).filePath(nome);
     {

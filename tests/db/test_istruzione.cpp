@@ -49,7 +49,7 @@ protected:
 
 // Where a condition goes and where its values go among the statement's own:
 // they follow the "?" before the condition and precede those after it.
-TEST(Istruzione, CondizioneAlSuoPostoConIValoriNelSuoOrdine) {
+TEST(Istruzione, ConditionGoesInItsPlaceWithItsValuesInOrder) {
     struct Caso {
         const char *descrizione;
         QStringList righe;
@@ -109,7 +109,7 @@ TEST(Istruzione, CondizioneAlSuoPostoConIValoriNelSuoOrdine) {
     }
 }
 
-TEST(Istruzione, QualificatoreDellaTabellaEDerivate) {
+TEST(Istruzione, FindsTheTableQualifierAndTellsDerivedTables) {
     const QString sql = QStringLiteral("SELECT AA.* FROM SCADCLI AA\nLEFT JOIN CLIENTI AS BB ON AA.CODICEPERSONA=BB.CODICE\nWHERE AA.X=1");
     EXPECT_EQ(db::qualificatoreTabella(sql, QStringLiteral("SCADCLI")), QStringLiteral("AA"));
     EXPECT_EQ(db::qualificatoreTabella(sql, QStringLiteral("clienti")), QStringLiteral("BB"));
@@ -126,7 +126,7 @@ TEST(Istruzione, QualificatoreDellaTabellaEDerivate) {
 // Values and placeholders that do not match are refused when the statement
 // is made, not found out when it runs; a refused addition leaves the
 // statement as it was.
-TEST(Istruzione, ValoriCheNonCorrispondonoRifiutati) {
+TEST(Istruzione, MismatchedValuesAreRefused) {
     EXPECT_THROW(db::Istruzione(QStringLiteral("SELECT * FROM A WHERE A.X=?")), db::DbError);
     EXPECT_THROW(db::Istruzione(QStringLiteral("SELECT * FROM A"), {1}), db::DbError);
     db::Istruzione i(QStringLiteral("SELECT * FROM A WHERE A.X=?"), {1});
@@ -136,7 +136,7 @@ TEST(Istruzione, ValoriCheNonCorrispondonoRifiutati) {
     EXPECT_EQ(i, prima);
 }
 
-TEST(Istruzione, TabelleDerivateEDescrizione) {
+TEST(Istruzione, WrapsAsDerivedTablesAndDescribesItsValues) {
     const db::Istruzione i(QStringList{"SELECT * FROM A", "WHERE A.N=? AND A.D=?", "ORDER BY A.K"},
                            {QStringLiteral("D'Amico"), QDate(2024, 3, 1)});
     const db::Istruzione conteggio = i.conteggio();
@@ -160,7 +160,7 @@ TEST(Istruzione, TabelleDerivateEDescrizione) {
 
 // The values of the grouped and limited statement reach the right
 // placeholders: a misplaced value would find other rows or fail.
-TEST_F(IstruzioneDb, CondizioneSuRaggruppamentoERigheLimitate) {
+TEST_F(IstruzioneDb, ConditionOnGroupedAndLimitedRowsBindsTheRightValues) {
     db::Istruzione gruppi(QStringList{"SELECT CODICEPERSONA, COUNT(*) AS N FROM SCADCLI", "WHERE IMPORTORATA > ?",
                                       "GROUP BY CODICEPERSONA", "HAVING COUNT(*) >= ?", "ORDER BY CODICEPERSONA"},
                           {Centesimi(900), 2});
@@ -179,7 +179,7 @@ TEST_F(IstruzioneDb, CondizioneSuRaggruppamentoERigheLimitate) {
 
 // The server counts the rows; an order that does not change them is left
 // out with its values, one that picks them stays.
-TEST_F(IstruzioneDb, ConteggioDelleRighe) {
+TEST_F(IstruzioneDb, CountsTheRowsLeavingOutAnOrderThatDoesNotPickThem) {
     struct Caso {
         const char *descrizione;
         db::Istruzione istruzione;
@@ -214,7 +214,7 @@ TEST_F(IstruzioneDb, ConteggioDelleRighe) {
 
 // A statement wrapped as INSERT ... SELECT copies the rows it selects, its
 // own values after the expressions'.
-TEST_F(IstruzioneDb, InserimentoDaTabellaDerivata) {
+TEST_F(IstruzioneDb, InsertsFromTheDerivedTable) {
     const db::Istruzione scelte(QStringList{"SELECT CODICEINTERNO, NUMERORATA, CODICEPERSONA FROM SCADCLI",
                                             "WHERE CODICEPERSONA=?", "ORDER BY CODICEINTERNO"},
                                 {QStringLiteral("C1")});
@@ -235,7 +235,7 @@ TEST_F(IstruzioneDb, InserimentoDaTabellaDerivata) {
 
 // Every kind of value reaches the server as the type it is, NULL as NULL;
 // a named parameter without its value is refused before the statement runs.
-TEST_F(IstruzioneDb, OgniTipoDiValore) {
+TEST_F(IstruzioneDb, EveryKindOfValueReachesTheServerAsItsType) {
     const QDateTime ora(QDate(2024, 3, 5), QTime(13, 45, 12, 345));
     const db::Istruzione i(
         QStringLiteral("SELECT CAST(? AS VARCHAR(20)), CAST(? AS BIGINT), CAST(? AS DOUBLE PRECISION), "

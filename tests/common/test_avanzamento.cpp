@@ -30,7 +30,7 @@ QByteArray contenuto(std::FILE *f) {
 
 // On a terminal the line is rewritten in place, only when it changes, and
 // cleared at the end of the step.
-TEST(AvanzamentoTerminale, RigaRiscrittaSulTerminale) {
+TEST(AvanzamentoTerminale, LineIsRewrittenInPlaceOnATerminal) {
     File f(std::tmpfile());
     ASSERT_TRUE(f);
     {
@@ -60,7 +60,7 @@ TEST(AvanzamentoTerminale, RigaRiscrittaSulTerminale) {
 }
 
 // A stream that is a file or a pipe gets nothing.
-TEST(AvanzamentoTerminale, NienteSenzaTerminale) {
+TEST(AvanzamentoTerminale, NothingIsWrittenWithoutATerminal) {
     File f(std::tmpfile());
     ASSERT_TRUE(f);
     AvanzamentoTerminale a(f.get());
@@ -72,7 +72,7 @@ TEST(AvanzamentoTerminale, NienteSenzaTerminale) {
 }
 
 // A step ends however its block is left.
-TEST(FaseAvanzamento, FineAncheSeLaFaseFallisce) {
+TEST(FaseAvanzamento, EndsEvenWhenTheStepFails) {
     struct Registro : Avanzamento {
         QStringList voci;
         void inizio(const QString &testo) override { voci << QStringLiteral("inizio ") + testo; }

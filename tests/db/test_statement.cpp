@@ -13,7 +13,7 @@ using namespace test;
 
 namespace {
 
-class StatementTest : public DbTest {
+class Statement : public DbTest {
 protected:
     void SetUp() override {
         for (int k = 1; k <= 5; ++k)
@@ -31,7 +31,7 @@ std::vector<int> chiavi(db::Statement &st) {
 } // namespace
 
 // rowsAffected counts what each kind of write changed.
-TEST_F(StatementTest, RigheModificate) {
+TEST_F(Statement, RowsAffectedCountsWhatEachWriteChanged) {
     struct Caso {
         QString sql;
         int righe;
@@ -63,7 +63,7 @@ TEST_F(StatementTest, RigheModificate) {
 
 // A statement is prepared once and run many times with new values; running
 // it again while a cursor is still open starts over.
-TEST_F(StatementTest, PreparatoUnaVoltaEseguitoPiuVolte) {
+TEST_F(Statement, PreparedOnceRunManyTimes) {
     db::Transaction tr(ditta());
     db::Statement ins(ditta(), tr, QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, NUMERORATA) VALUES (:K, :K)"));
     for (int k = 10; k < 210; ++k) ins.set(QStringLiteral("K"), k).execute();
@@ -86,7 +86,7 @@ TEST_F(StatementTest, PreparatoUnaVoltaEseguitoPiuVolte) {
 
 // Columns are found by alias or name, whatever the case; a missing column
 // is an error naming it.
-TEST_F(StatementTest, ColonneDelRisultato) {
+TEST_F(Statement, ResultColumnsAreFoundByAliasOrNameInAnyCase) {
     db::Transaction tr(ditta());
     db::Statement st(ditta(), tr,
                      QStringLiteral("SELECT CODICEINTERNO, IMPORTORATA AS IMPORTO, NUMERODOCUMENTO, COUNT(*) OVER () "
@@ -112,7 +112,7 @@ TEST_F(StatementTest, ColonneDelRisultato) {
 
 // Statement errors carry the gds codes of the status vector and the server's
 // text; none of them is mistaken for a lock conflict.
-TEST_F(StatementTest, ErroriConCodiciETestoDelServer) {
+TEST_F(Statement, ErrorsCarryTheCodesAndTheServersText) {
     struct Caso {
         QString sql;
         long codice;
@@ -157,7 +157,7 @@ TEST_F(StatementTest, ErroriConCodiciETestoDelServer) {
 
 // A statement whose preparation failed can be prepared again; one never
 // prepared refuses to run.
-TEST_F(StatementTest, RipreparaDopoErrore) {
+TEST_F(Statement, PreparesAgainAfterAnError) {
     db::Transaction tr(ditta());
     db::Statement st(ditta(), tr);
     EXPECT_TRUE(erroreDi([&] { st.execute(); }).has_value());
@@ -170,7 +170,7 @@ TEST_F(StatementTest, RipreparaDopoErrore) {
 }
 
 // A statement can move to another transaction of the same connection.
-TEST_F(StatementTest, CambioTransazione) {
+TEST_F(Statement, MovesToAnotherTransaction) {
     db::Transaction prima(ditta());
     db::Transaction seconda(ditta());
     db::Statement st(ditta(), prima, QStringLiteral("DELETE FROM SCADCLI WHERE CODICEINTERNO = ?"));

@@ -11,10 +11,10 @@
 
 using namespace test;
 
-class ParametriTest : public DbTest {};
+class Parametri : public DbTest {};
 
 // How named parameters are found in a statement's text.
-TEST(ConvertiParametriNominali, TrovaSoloIParametriVeri) {
+TEST(ParametriNominali, OnlyRealParametersAreFound) {
     struct Caso {
         QString sql;
         QString convertito;
@@ -45,7 +45,7 @@ TEST(ConvertiParametriNominali, TrovaSoloIParametriVeri) {
 
 // One name used twice receives the value in both places; names are not case
 // sensitive.
-TEST_F(ParametriTest, NomeUsatoDueVolte) {
+TEST_F(Parametri, NameUsedTwiceGetsTheValueInBothPlaces) {
     esegui(ditta(), QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO) VALUES (1)"));
     db::Transaction tr(ditta());
     db::Statement st(ditta(), tr,
@@ -59,7 +59,7 @@ TEST_F(ParametriTest, NomeUsatoDueVolte) {
 }
 
 // A colon inside a literal stays text of the statement.
-TEST_F(ParametriTest, DuePuntiNelLetteraleNonEUnParametro) {
+TEST_F(Parametri, ColonInsideALiteralIsNotAParameter) {
     db::Transaction tr(ditta());
     db::Statement st(ditta(), tr, QStringLiteral("SELECT ':K' || CAST(:K AS VARCHAR(10)) FROM RDB$DATABASE"));
     ASSERT_EQ(st.numeroParametri(), 1);
@@ -70,7 +70,7 @@ TEST_F(ParametriTest, DuePuntiNelLetteraleNonEUnParametro) {
 
 // Quotes, semicolons and comment marks in a value are data: they are stored
 // and compared as written and never change the statement.
-TEST_F(ParametriTest, ValoriCheSembranoSqlSonoDati) {
+TEST_F(Parametri, ValuesThatLookLikeSqlAreData) {
     const QString valori[] = {
         QStringLiteral("O'Brien"),
         QStringLiteral("');DROP TABLE TABX;--"),
@@ -97,7 +97,7 @@ TEST_F(ParametriTest, ValoriCheSembranoSqlSonoDati) {
 }
 
 // Parameters never set, or cleared, are NULL; setNull overrides a value.
-TEST_F(ParametriTest, ParametriNonImpostatiONulliSonoNull) {
+TEST_F(Parametri, UnsetOrClearedParametersAreNull) {
     db::Transaction tr(ditta());
     db::Statement st(ditta(), tr,
                      QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, NUMERODOCUMENTO, IMPORTORATA, DATASCADENZA, NOTE) "
@@ -128,7 +128,7 @@ TEST_F(ParametriTest, ParametriNonImpostatiONulliSonoNull) {
 }
 
 // QVariant and std::optional values bind as the value they hold, or NULL.
-TEST_F(ParametriTest, VariantEOptional) {
+TEST_F(Parametri, VariantAndOptionalBindWhatTheyHoldOrNull) {
     struct Caso {
         QString colonna;
         QVariant valore;
@@ -167,7 +167,7 @@ TEST_F(ParametriTest, VariantEOptional) {
 
 // Asking for a parameter that is not there is an error naming it, never a
 // silent no-op.
-TEST_F(ParametriTest, ParametroInesistenteEUnErrore) {
+TEST_F(Parametri, MissingParameterIsAnError) {
     db::Transaction tr(ditta());
     db::Statement st(ditta(), tr, QStringLiteral("SELECT CODICEINTERNO FROM SCADCLI WHERE CODICEINTERNO = :K"));
     const auto perNome = erroreDi([&] { st.set(QStringLiteral("CHIAVE"), 1); });
@@ -181,7 +181,7 @@ TEST_F(ParametriTest, ParametroInesistenteEUnErrore) {
 // With names off, ":" is plain text: an EXECUTE BLOCK can use its own
 // variables while taking its input through "?". A block with outputs is a
 // cursor that returns one row per SUSPEND.
-TEST_F(ParametriTest, ExecuteBlockConNomiDisattivati) {
+TEST_F(Parametri, ExecuteBlockRunsWithNamesOff) {
     db::Transaction tr(ditta());
     db::Statement st(ditta(), tr);
     st.prepare(QStringLiteral("EXECUTE BLOCK (X INTEGER = ?) RETURNS (DOPPIO INTEGER) AS\n"
@@ -209,7 +209,7 @@ TEST_F(ParametriTest, ExecuteBlockConNomiDisattivati) {
 }
 
 // EXECUTE PROCEDURE returns its single row of outputs through fetch().
-TEST_F(ParametriTest, ExecuteProcedureUnaRiga) {
+TEST_F(Parametri, ExecuteProcedureReturnsOneRow) {
     ditta().executeImmediate(QStringLiteral("CREATE PROCEDURE PROVA_RADDOPPIA (X INTEGER) RETURNS (DOPPIO INTEGER) AS\n"
                                             "BEGIN\n"
                                             "  DOPPIO = X * 2;\n"

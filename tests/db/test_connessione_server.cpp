@@ -62,7 +62,7 @@ private:
     QByteArray uscita_;
 };
 
-class ServerTest : public ServerDbTest {
+class ConnessioneServer : public ServerDbTest {
 protected:
     static std::unique_ptr<db::Connection> connetti(const QString &destinazione) {
         auto c = std::make_unique<db::Connection>();
@@ -77,7 +77,7 @@ protected:
 // update of the row fails at once with a lock conflict, whether it reaches
 // the database by alias or by path, while other rows stay free. Once the
 // other process lets go, the update succeeds.
-TEST_F(ServerTest, LockTraDueProcessi) {
+TEST_F(ConnessioneServer, RowHeldByAnotherProcessConflictsUntilReleased) {
     const int chiave = 910001;
     auto viaAlias = connetti(destinazioneServerAlias());
     auto viaPercorso = connetti(destinazioneServerPercorso());
@@ -109,7 +109,7 @@ TEST_F(ServerTest, LockTraDueProcessi) {
 }
 
 // The alias and the path name the same file on the server.
-TEST_F(ServerTest, AliasEPercorsoSonoLoStessoDatabase) {
+TEST_F(ConnessioneServer, AliasAndPathAreTheSameDatabase) {
     auto viaAlias = connetti(destinazioneServerAlias());
     auto viaPercorso = connetti(destinazioneServerPercorso());
     const QString nomeFile = QStringLiteral("/var/lib/quiral-test/test.fdb");
@@ -128,18 +128,11 @@ TEST_F(ServerTest, AliasEPercorsoSonoLoStessoDatabase) {
 
 // A database the tests create on the server is made like the embedded ones,
 // and texts cross the network as they cross the embedded engine.
-TEST_F(ServerTest, DatabaseDelServerComeQuelliLocali) {
+TEST_F(ConnessioneServer, ServerDatabaseIsLikeTheLocalOnes) {
     auto c = connetti(destinazioneServerAlias());
-    db::Transaction tr(*c);
-    db::Statement st(*c, tr,
-                     QStringLiteral("SELECT M.MON$PAGE_SIZE, M.MON$SQL_DIALECT, D.RDB$CHARACTER_SET_NAME "
-                                    "FROM MON$DATABASE M CROSS JOIN RDB$DATABASE D"));
-    st.execute();
-    ASSERT_TRUE(st.fetch());
-    EXPECT_EQ(st.intero(0), 4096);
-    EXPECT_EQ(st.intero(1), 3);
-    EXPECT_EQ(st.testo(2), QStringLiteral("WIN1252"));
+    EXPECT_EQ(formatoDatabase(*c), QStringLiteral("4096 3 WIN1252"));
 
+    db::Transaction tr(*c);
     db::Statement scrivi(*c, tr,
                          QStringLiteral("UPDATE OR INSERT INTO SCADCLI (CODICEINTERNO, NUMERODOCUMENTO, IMPORTORATA) "
                                         "VALUES (910004, ?, ?) MATCHING (CODICEINTERNO)"));
@@ -156,7 +149,7 @@ TEST_F(ServerTest, DatabaseDelServerComeQuelliLocali) {
 }
 
 // Unlike the embedded engine, the server checks the password.
-TEST_F(ServerTest, PasswordErrataRifiutata) {
+TEST_F(ConnessioneServer, WrongPasswordIsRefused) {
     db::Connection c;
     const auto errore = erroreDi(
         [&] { c.attach(destinazioneServerAlias(), utenteSysdba(), passwordSysdba() + QStringLiteral("-errata")); });

@@ -12,7 +12,7 @@ using namespace test;
 
 namespace {
 
-class ValoriTest : public DbTest {
+class Valori : public DbTest {
 protected:
     // Stores an amount in IMPORTORATA (NUMERIC(15,2)) of a new installment.
     template <typename T> void scriviImporto(int chiave, T importo) {
@@ -42,7 +42,7 @@ protected:
 // Exact cents both ways, checked against the server's own rendering of the
 // stored value so that a wrong scale on the way in cannot hide behind the
 // same mistake on the way out.
-TEST_F(ValoriTest, CentesimiEsattiAndataERitorno) {
+TEST_F(Valori, ExactCentsBothWays) {
     struct Caso {
         qint64 centesimi;
         QString server;
@@ -74,7 +74,7 @@ TEST_F(ValoriTest, CentesimiEsattiAndataERitorno) {
 
 // A double bound to an amount lands on the nearest cent, halves away from
 // zero: the binary error of 0.1 + 0.2 or 19.99 * 3 does not reach the column.
-TEST_F(ValoriTest, DoubleArrotondatoAlCentesimo) {
+TEST_F(Valori, DoubleIsRoundedToTheCent) {
     struct Caso {
         double valore;
         qint64 centesimi;
@@ -92,7 +92,7 @@ TEST_F(ValoriTest, DoubleArrotondatoAlCentesimo) {
 }
 
 // Sums of amounts stay exact: ten times 0.10 is exactly 1.00.
-TEST_F(ValoriTest, SommaDiImportiEsatta) {
+TEST_F(Valori, SumOfAmountsIsExact) {
     for (int i = 1; i <= 10; ++i) scriviImporto(i, Centesimi{10});
     scriviImporto(11, Centesimi{-1});
     db::Transaction tr(ditta());
@@ -106,7 +106,7 @@ TEST_F(ValoriTest, SommaDiImportiEsatta) {
 // Values with more decimals (rates, NUMERIC(9,4)) read as cents and as whole
 // numbers are rounded halves away from zero; a value in cents bound to such
 // a column keeps its scale.
-TEST_F(ValoriTest, ScalaDiversaArrotondataAlCentesimo) {
+TEST_F(Valori, OtherScalesAreRoundedToTheCent) {
     struct Caso {
         QString aliquota;
         qint64 centesimi;
@@ -139,7 +139,7 @@ TEST_F(ValoriTest, ScalaDiversaArrotondataAlCentesimo) {
 }
 
 // Dates across the whole range, checked against the server's rendering.
-TEST_F(ValoriTest, DateAndataERitorno) {
+TEST_F(Valori, DatesBothWays) {
     const QDate casi[] = {
         QDate(1900, 1, 1),   QDate(2024, 2, 29), QDate(9999, 12, 31), QDate(1, 1, 1),
         QDate(1858, 11, 17), QDate(1858, 11, 16), QDate(2000, 2, 29),  QDate(2100, 3, 1),
@@ -168,7 +168,7 @@ TEST_F(ValoriTest, DateAndataERitorno) {
 }
 
 // The server's date arithmetic agrees with the bound dates.
-TEST_F(ValoriTest, DateNelleEspressioniDelServer) {
+TEST_F(Valori, DatesInTheServersExpressionsAgree) {
     db::Transaction tr(ditta());
     db::Statement st(ditta(), tr,
                      QStringLiteral("SELECT CAST(:D AS DATE) + 1, DATEDIFF(DAY FROM DATE '1900-01-01' TO CAST(:D AS DATE)), "
@@ -182,7 +182,7 @@ TEST_F(ValoriTest, DateNelleEspressioniDelServer) {
 
 // Timestamps keep their milliseconds; the server stores tenths of a
 // millisecond.
-TEST_F(ValoriTest, TimestampAndataERitorno) {
+TEST_F(Valori, TimestampsBothWays) {
     struct Caso {
         QDateTime valore;
         QString server;
@@ -212,7 +212,7 @@ TEST_F(ValoriTest, TimestampAndataERitorno) {
 }
 
 // Invalid dates and timestamps are bound as NULL.
-TEST_F(ValoriTest, DataNonValidaENull) {
+TEST_F(Valori, InvalidDateIsNull) {
     esegui(ditta(), QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, DATASCADENZA, DATADOCUMENTO) VALUES (1, ?, ?)"),
            {QDate(), QDateTime()});
     EXPECT_EQ(valoreSingolo(ditta(), QStringLiteral("SELECT COUNT(*) FROM SCADCLI "
@@ -223,7 +223,7 @@ TEST_F(ValoriTest, DataNonValidaENull) {
 
 // A NULL of any type reads as the empty value of each reader, and is told
 // apart from a stored zero or empty text.
-TEST_F(ValoriTest, LettureNullAware) {
+TEST_F(Valori, ReadsAreNullAware) {
     esegui(ditta(), QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO) VALUES (1)"));
     esegui(ditta(), QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, NUMERODOCUMENTO, NUMERORATA, IDDOCUMENTO, "
                                    "IMPORTORATA, DATASCADENZA, NOTE, PAGATO) "
@@ -261,7 +261,7 @@ TEST_F(ValoriTest, LettureNullAware) {
 }
 
 // valore() gives each column type its natural Qt type.
-TEST_F(ValoriTest, ValoreConTipoQt) {
+TEST_F(Valori, ValueHasItsQtType) {
     esegui(ditta(), QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, NUMERODOCUMENTO, NUMERORATA, IMPORTORATA, "
                                    "DATASCADENZA, NOTE) VALUES (42, 'F1/2024', 2, 1234.56, DATE '2024-12-31', 'nota')"));
     esegui(utenti(), QStringLiteral("INSERT INTO VESKOLOGFUNZ (IDFINESTRA, DATAORA) VALUES (1, TIMESTAMP '2024-05-06 07:08:09')"));

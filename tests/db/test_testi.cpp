@@ -13,7 +13,7 @@ namespace {
 constexpr long kTransliteration = 335544565L; // isc_transliteration_failed
 constexpr long kStringTruncation = 335544914L; // isc_string_truncation
 
-class TestiTest : public DbTest {
+class Testi : public DbTest {
 protected:
     // Writes a text into the document number (VARCHAR(21)) and the notes
     // (BLOB SUB_TYPE TEXT) of one installment.
@@ -40,7 +40,7 @@ protected:
 // The acute accent that stands for the apostrophe, and the accented letters,
 // travel as UTF8 but are stored as single Windows-1252 bytes, as the other
 // programs of the suite read them.
-TEST_F(TestiTest, TestoSalvatoComeByteWin1252) {
+TEST_F(Testi, TextIsStoredAsWindows1252Bytes) {
     struct Caso {
         QString testo;
         QByteArray byte;
@@ -76,7 +76,7 @@ TEST_F(TestiTest, TestoSalvatoComeByteWin1252) {
 
 // Bytes written by another program (here given to the server as raw
 // Windows-1252 bytes) read back as the characters they stand for.
-TEST_F(TestiTest, ByteWin1252LettiComeCaratteri) {
+TEST_F(Testi, Windows1252BytesReadAsTheirCharacters) {
     esegui(ditta(), QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, NUMERODOCUMENTO, NOTE) "
                                    "VALUES (1, _WIN1252 x'4FB4427269656E', _WIN1252 x'63697474E0')"));
     db::Transaction tr(ditta());
@@ -88,7 +88,7 @@ TEST_F(TestiTest, ByteWin1252LettiComeCaratteri) {
 }
 
 // A character Windows-1252 cannot hold is refused, never stored as "?".
-TEST_F(TestiTest, CarattereFuoriDaWin1252Rifiutato) {
+TEST_F(Testi, CharacterOutsideWindows1252IsRefused) {
     const auto errore = erroreDi([&] { scrivi(1, QStringLiteral("Жук")); });
     ASSERT_TRUE(errore.has_value());
     EXPECT_TRUE(errore->contieneCodice(kTransliteration)) << descrivi(*errore);
@@ -97,7 +97,7 @@ TEST_F(TestiTest, CarattereFuoriDaWin1252Rifiutato) {
 
 // The limit of a VARCHAR counts characters, not UTF8 bytes: 21 accented
 // letters fit a VARCHAR(21), 22 do not.
-TEST_F(TestiTest, LunghezzaVarcharInCaratteri) {
+TEST_F(Testi, VarcharLengthCountsCharacters) {
     EXPECT_NO_THROW(scrivi(1, QString(21, QChar(0xE0))));
     const auto errore = erroreDi([&] { scrivi(2, QString(22, QChar(0xE0))); });
     ASSERT_TRUE(errore.has_value());
@@ -108,7 +108,7 @@ TEST_F(TestiTest, LunghezzaVarcharInCaratteri) {
 // length field of a parameter is 16 bits), whether it goes to a column or
 // into a search; where the parameter is a BLOB the same text is fine, and the
 // connection stays usable.
-TEST_F(TestiTest, TestoOltreIlLimiteDiUnParametro) {
+TEST_F(Testi, TextBeyondTheLimitOfAParameterIsRefused) {
     const QString lungo(40000, QLatin1Char('a'));
     const QString casi[] = {
         QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, NUMERODOCUMENTO) VALUES (1, ?)"),
@@ -128,7 +128,7 @@ TEST_F(TestiTest, TestoOltreIlLimiteDiUnParametro) {
 
 // CHAR values come back without the padding the server adds; VARCHAR values
 // and leading blanks are kept as written.
-TEST_F(TestiTest, SpaziDiRiempimentoDeiChar) {
+TEST_F(Testi, CharPaddingIsDropped) {
     struct Caso {
         QString espressione;
         QString valore;
@@ -149,7 +149,7 @@ TEST_F(TestiTest, SpaziDiRiempimentoDeiChar) {
 }
 
 // An empty text is a value, distinct from NULL.
-TEST_F(TestiTest, TestoVuotoNonENull) {
+TEST_F(Testi, EmptyTextIsNotNull) {
     db::Transaction tr(ditta());
     db::Statement st(ditta(), tr,
                      QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, NUMERODOCUMENTO, NOTE) VALUES (?, ?, ?)"));
@@ -168,7 +168,7 @@ TEST_F(TestiTest, TestoVuotoNonENull) {
 
 // BLOB texts longer than one segment, both ways, and texts the server itself
 // concatenates from them.
-TEST_F(TestiTest, BlobLungoInPiuSegmenti) {
+TEST_F(Testi, LongBlobTravelsInSeveralSegments) {
     QString lungo;
     for (int i = 0; lungo.size() < 100000; ++i) lungo += QStringLiteral("riga %1: però l´importo è già pagato\n").arg(i);
     db::Transaction tr(ditta());
@@ -193,7 +193,7 @@ TEST_F(TestiTest, BlobLungoInPiuSegmenti) {
 }
 
 // A BLOB can be compared and searched by the server like the text it holds.
-TEST_F(TestiTest, BlobConfrontatoComeTesto) {
+TEST_F(Testi, BlobIsComparedAsText) {
     esegui(ditta(), QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, NOTE) VALUES (1, ?)"),
            {QStringLiteral("Dare precedenza all´incasso")});
     EXPECT_EQ(valoreSingolo(ditta(), QStringLiteral("SELECT CODICEINTERNO FROM SCADCLI WHERE NOTE CONTAINING ?"),

@@ -41,7 +41,7 @@ private:
     db::Transaction tr_;
 };
 
-class LockTest : public DbTest {
+class Lock : public DbTest {
 protected:
     void SetUp() override {
         for (int k : {1, 2, 3}) esegui(ditta(), QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, PAGATO) VALUES (?, 0)"), {k});
@@ -60,7 +60,7 @@ private:
 // While one slot holds a row, every write of the row from another attachment
 // fails at once (the call returns: no-wait) with a lock conflict; reading the
 // row stays possible.
-TEST_F(LockTest, ConflittoImmediatoSullaRigaBloccata) {
+TEST_F(Lock, LockedRowConflictsAtOnce) {
     ASSERT_EQ(a().blocca(1), 1);
     const QString scritture[] = {
         kBlocca,
@@ -84,7 +84,7 @@ TEST_F(LockTest, ConflittoImmediatoSullaRigaBloccata) {
 
 // Rolling back the holder releases the row: the waiting side gets it on its
 // next try, in the same transaction or after restarting it.
-TEST_F(LockTest, RollbackDelDetentoreRilascia) {
+TEST_F(Lock, HoldersRollbackReleasesTheRow) {
     ASSERT_EQ(a().blocca(1), 1);
     ASSERT_TRUE(erroreDi([&] { b().blocca(1); }).has_value());
     a().tr().riavvia();
@@ -100,7 +100,7 @@ TEST_F(LockTest, RollbackDelDetentoreRilascia) {
 // After the holder commits, a transaction that started before the commit
 // still may not touch the row (its snapshot is older than the row version):
 // a lock attempt must restart its transaction first.
-TEST_F(LockTest, DopoCommitDelDetentoreServeRiavviare) {
+TEST_F(Lock, AfterTheHoldersCommitTheOtherMustRestart) {
     ASSERT_EQ(a().blocca(1), 1);
     a().tr().commit();
     const auto errore = erroreDi([&] { b().blocca(1); });
@@ -112,7 +112,7 @@ TEST_F(LockTest, DopoCommitDelDetentoreServeRiavviare) {
 
 // A key with no row locks nothing and succeeds: a deleted record is
 // reported as lockable.
-TEST_F(LockTest, ChiaveSenzaRigaBloccabile) {
+TEST_F(Lock, KeyWithoutARowIsLockable) {
     ASSERT_EQ(a().blocca(1), 1);
     EXPECT_EQ(b().blocca(999), 0);
     EXPECT_EQ(a().blocca(999), 0);
@@ -120,7 +120,7 @@ TEST_F(LockTest, ChiaveSenzaRigaBloccabile) {
 
 // A lock lasts as long as its transaction: the transaction object going
 // away releases it.
-TEST_F(LockTest, FineDellaTransazioneRilascia) {
+TEST_F(Lock, EndOfTheTransactionReleases) {
     {
         db::Transaction temporanea(a().connessione(), db::kMascheraConcurrencyNoWait);
         db::Statement st(a().connessione(), temporanea, kBlocca);
@@ -133,7 +133,7 @@ TEST_F(LockTest, FineDellaTransazioneRilascia) {
 
 // One statement can lock a set of rows; each of them is then refused to the
 // others, and rows outside the set are not.
-TEST_F(LockTest, BloccoDiUnInsiemeDiRighe) {
+TEST_F(Lock, OneStatementLocksASetOfRows) {
     db::Statement st(a().connessione(), a().tr(),
                      QStringLiteral("UPDATE SCADCLI A SET A.CODICEINTERNO = A.CODICEINTERNO "
                                     "WHERE EXISTS (SELECT * FROM SCADCLI B WHERE B.CODICEINTERNO = A.CODICEINTERNO "
