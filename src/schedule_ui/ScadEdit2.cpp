@@ -528,6 +528,7 @@ QWidget *TScadEdit2Frame::campoDi(CampoScadEdit2 campo) const {
     case CampoScadEdit2::IDContabilizzatoIns: return EditIDContabilizzatoIns;
     case CampoScadEdit2::IDContabilizzatoPagIns: return EditIDContabilizzatoPagIns;
     case CampoScadEdit2::IDGiroEffetto: return EditIDGiroEffetto;
+    case CampoScadEdit2::Raggruppato: return CheckRaggruppato;
     }
     return nullptr;
 }
