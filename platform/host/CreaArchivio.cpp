@@ -6,6 +6,7 @@
 #include "Errore.h"
 #include "Messaggi.h"
 #include "ScadenzeOrdiniDemo.h"
+#include "StoricoDemo.h"
 #include "TabX.h"
 #include "TestiArchivio.h"
 
@@ -176,6 +177,8 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             if (!GeneraScadenzeFinoA(dm, o.oggi.addMonths(-2).addDays(-1))) return {};
             avanza(QStringLiteral("Scadenze degli ordini"));
             GeneraScadenzeOrdiniDemo(dm);
+            avanza(QStringLiteral("Storicizzazione dimostrativa"));
+            StoricizzazioneDemo(dm, o.oggi);
         }
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore durante la creazione dell'installazione:\r") + e.messaggio());

@@ -504,12 +504,22 @@ void TSessioneEditaScad::EditaStad_SalvaSessione() {
         {codice_});
 
     db::Connection &c = dm_.TabX().IBDatabase1;
+    if (bloccoScadenze_) {
+        // The write runs in the transaction that holds the installments'
+        // lock, which reads the session's rows as committed now: its commit
+        // writes them and releases the lock at once. A failed MERGE undoes
+        // itself alone, and the installments stay locked.
+        db::Transaction &blocco = tipo_ == 0 ? dm_.TransactionLockEditaScaCli : dm_.TransactionLockEditaScaFor;
+        merge.esegui(c, blocco);
+        blocco.commit();
+        bloccoScadenze_ = false;
+        return;
+    }
+    // Without the lock (it could not be taken again after a failure) the
+    // write is a transaction of its own, which fails on any installment
+    // another user holds or changed since it started.
     db::Transaction tr(c, db::kMascheraConcurrencyNoWait);
-    // The write's snapshot is taken while the installments are still
-    // locked: whatever another user commits on them after the release below
-    // makes the MERGE fail with a conflict instead of being overwritten.
     tr.start();
-    if (bloccoScadenze_) BloccaScadenze(false);
     merge.esegui(c, tr);
     tr.commit();
 }
@@ -526,13 +536,7 @@ bool TSessioneEditaScad::Chiudi() {
             EditaStad_SalvaSessione();
         } catch (const db::DbError &e) {
             m.errore(kErroreAggiornamento + e.messaggio());
-            if (!bloccoScadenze_) {
-                try {
-                    if (!BloccaScadenze(true)) m.avviso(kScadenzeInEditazione);
-                } catch (const db::DbError &) {
-                    m.avviso(kScadenzeInEditazione);
-                }
-            }
+            if (!bloccoScadenze_ && !BloccaScadenze(true)) m.avviso(kScadenzeInEditazione);
             return false;
         }
     }

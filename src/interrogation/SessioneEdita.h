@@ -140,13 +140,14 @@ public:
 
     // ---- Closing ----
 
-    // Writes the session back with one MERGE into SCADCLI / SCADFOR (own
-    // transaction): existing installments get every column but their
-    // document identity; grouping heads made in the session are inserted;
+    // Writes the session back with one MERGE into SCADCLI / SCADFOR:
+    // existing installments get every column but their document identity
+    // and re-issue mark; grouping heads made in the session are inserted;
     // installments are never deleted, nor recreated when someone deleted
-    // them. The installment lock is released inside: the write starts
-    // before the release, so a change another user slips in between is a
-    // conflict, never overwritten. Throws db::DbError.
+    // them. The MERGE runs in the transaction that holds the installment
+    // lock and its commit releases the lock: nobody can change an
+    // installment between the release and the write. On failure
+    // db::DbError is thrown and the lock stays.
     void EditaStad_SalvaSessione();
     // "&Chiudi": releases the installment lock, asks whether to write back
     // when the session was modified (a failed write-back is shown, the lock

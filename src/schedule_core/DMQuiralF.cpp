@@ -16,8 +16,17 @@ TDataModuleQuiralF::TDataModuleQuiralF(TTabXForm &sessione, Messaggi &messaggi)
         t->rollback();
         t->setConnessione(sessione_.IBDatabase1);
         t->setMaschera(db::kMascheraConcurrencyNoWait);
-        t->start();
     }
+    // An editing session writes its rows back in the transaction that
+    // holds their lock: the write and the release are one commit, with no
+    // moment in which the installments are free and the write not yet
+    // done. That transaction must see the session's rows as they are
+    // committed when it writes, long after the lock was taken: read
+    // committed. A conflict with another holder still fails at once.
+    for (db::Transaction *t : {&TransactionLockEditaScaCli, &TransactionLockEditaScaFor})
+        t->setMaschera(bitTpb(db::OpzioneTpb::ReadCommitted) | bitTpb(db::OpzioneTpb::RecVersion) |
+                       bitTpb(db::OpzioneTpb::Write) | bitTpb(db::OpzioneTpb::NoWait));
+    for (db::Transaction *t : slot()) t->start();
 
     CodiceProgetto = kCodiceProgetto;
     for (int i = 0; i < kNumeroSituazioni; ++i) Situazioni[static_cast<size_t>(i)] = i + 1;
