@@ -61,6 +61,7 @@ public:
     TSessioneEditaScad(const TSessioneEditaScad &) = delete;
     TSessioneEditaScad &operator=(const TSessioneEditaScad &) = delete;
 
+    TDataModuleQuiralF &DataModule() const { return dm_; }
     int Tipo() const { return tipo_; }
     bool Storico() const { return storico_; }
     bool Clienti() const { return tipo_ == 0; }

@@ -540,7 +540,7 @@ bool TScadEdit2Frame::Memorizza(const QString &codiceInterno, int stato) {
     CampoScadEdit2 campoErrato = CampoScadEdit2::Nessuno;
     bool scritta = false;
     try {
-        scritta = dati_->Memorizza(campi, codiceInterno, stato, &campoErrato);
+        scritta = scrivi(campi, codiceInterno, stato, &campoErrato);
     } catch (...) {
         // The grouping code the user agreed to drop stays dropped.
         EditCodiceRaggruppamento->setText(campi.CodiceRaggruppamento);
@@ -551,6 +551,11 @@ bool TScadEdit2Frame::Memorizza(const QString &codiceInterno, int stato) {
         if (QWidget *w = campoDi(campoErrato)) w->setFocus(Qt::OtherFocusReason);
     }
     return scritta;
+}
+
+bool TScadEdit2Frame::scrivi(TCampiScadEdit2 &campi, const QString &codiceInterno, int stato,
+                             CampoScadEdit2 *campoErrato) {
+    return dati_->Memorizza(campi, codiceInterno, stato, campoErrato);
 }
 
 void TScadEdit2Frame::AbilitaControlli(bool abilita) {
