@@ -14,7 +14,9 @@
 // - the fill alone (EditaScad_InizializzaSessione) at both sizes, next to
 //   the raw insert, and its cost per thousand rows;
 // - writing the session back (EditaStad_SalvaSessione, every row changed in
-//   the session) next to the raw MERGE of the same rows;
+//   the session) next to the raw MERGE of the same rows, and next to the
+//   raw MERGE run in a transaction that locked the rows first, as the
+//   session's write runs in the transaction that holds its lock;
 // - a history snapshot (storici::ScriviStoricizzazione) next to the raw
 //   insert of its header and rows;
 // - the memory: the resident set with the session open and its grid's query
@@ -144,8 +146,8 @@ QString mergeGrezzo() {
 }
 
 struct Misure {
-    std::vector<double> apertura, grezzo, riempimento, riempimentoGrezzo, scrittura, mergeGrezzo, storico,
-        storicoGrezzo;
+    std::vector<double> apertura, grezzo, riempimento, riempimentoGrezzo, scrittura, mergeGrezzo, mergeBloccate,
+        storico, storicoGrezzo;
     std::map<int, std::vector<double>> tappe;
 };
 
@@ -258,6 +260,25 @@ int main(int argc, char **argv) {
             t.start();
             esegui(c, merge, {999999});
             grande.mergeGrezzo.push_back(ms(t));
+            // The same MERGE in a transaction that first locked the rows as
+            // the session does (a no-op update of each), as the module's
+            // write-back runs: what the database itself charges for writing
+            // rows that transaction already holds.
+            esegui(c, QStringLiteral("UPDATE EDITASCA SET NOTE='Grezzo bloccato', PAGATO=MOD(NRIGA, 2), CODICENSBANCA=?"),
+                   {r + 200});
+            {
+                db::Transaction blocco(c, a.dm->TransactionLockEditaScaCli.maschera());
+                blocco.start();
+                db::Istruzione(QStringLiteral("UPDATE SCADCLI A SET A.CODICEINTERNO=A.CODICEINTERNO WHERE EXISTS(SELECT * "
+                                              "FROM EDITASCA B WHERE B.CODICESESSIONE=? AND B.CODICEINTERNO=A.CODICEINTERNO)"),
+                               {999999})
+                    .esegui(c, blocco);
+                spazza(c);
+                t.start();
+                db::Istruzione(merge, {999999}).esegui(c, blocco);
+                blocco.commit();
+                grande.mergeBloccate.push_back(ms(t));
+            }
             esegui(c, QStringLiteral("DELETE FROM EDITASCA"));
 
             // Snapshot, module and raw.
@@ -304,7 +325,10 @@ int main(int argc, char **argv) {
         std::printf("Rapporto apertura / grezzo: %.2f\n\n", bench::rapporto(grande.apertura, grande.grezzo));
         bench::riga("Scrittura della sessione (MERGE)", grande.scrittura);
         bench::riga("MERGE grezzo", grande.mergeGrezzo);
-        std::printf("Rapporto scrittura / grezzo: %.2f\n\n", bench::rapporto(grande.scrittura, grande.mergeGrezzo));
+        bench::riga("MERGE grezzo su righe bloccate dalla stessa transazione", grande.mergeBloccate);
+        std::printf("Rapporto scrittura / grezzo: %.2f; / grezzo su righe bloccate: %.2f\n\n",
+                    bench::rapporto(grande.scrittura, grande.mergeGrezzo),
+                    bench::rapporto(grande.scrittura, grande.mergeBloccate));
         bench::riga("Storicizzazione", grande.storico);
         bench::riga("Inserimento grezzo di testata e righe", grande.storicoGrezzo);
         std::printf("Rapporto storicizzazione / grezzo: %.2f\n\n", bench::rapporto(grande.storico, grande.storicoGrezzo));
