@@ -35,6 +35,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -57,8 +59,17 @@ void azzeraPicco() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
+// Processor time of the whole process (the embedded engine's threads
+// included), user and system, in ms: on a busy machine it moves much less
+// than the elapsed time.
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 struct Misura {
-    double ms = 0;
+    double ms = 0, cpu = 0;
     qint64 rssPrima = 0, rssDopo = 0, picco = 0;
 };
 
@@ -67,9 +78,11 @@ template <typename F> Misura misura(F &&lavoro) {
     azzeraPicco();
     m.rssPrima = memoria("VmRSS:");
     QElapsedTimer t;
+    const double cpu = cpuMs();
     t.start();
     lavoro();
     m.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    m.cpu = cpuMs() - cpu;
     m.rssDopo = memoria("VmRSS:");
     m.picco = memoria("VmHWM:");
     return m;
@@ -224,11 +237,58 @@ std::vector<double> tempi(const std::vector<Misura> &misure) {
     for (const Misura &m : misure) ms.push_back(m.ms);
     return ms;
 }
+std::vector<double> tempiCpu(const std::vector<Misura> &misure) {
+    std::vector<double> ms;
+    for (const Misura &m : misure) ms.push_back(m.cpu);
+    return ms;
+}
+
+// What the charges run writes into each invoice, read back: the same
+// update made raw, with one prepared statement.
+QStringList colonneTotali() {
+    QStringList c{QStringLiteral("SPESEBANCARIE")};
+    for (int n = 1; n <= 5; ++n)
+        for (const char *nome : {"IMPONIBILE", "CODIVA", "PERCIVA", "IMPOSTA", "ESENZIONE"})
+            c << QLatin1String(nome) + QString::number(n);
+    for (const char *nome : {"TOTALEMERCE", "NETTOMERCE", "TOTALEIMPONIBILE", "TOTALEIVA", "TOTALEDOCUMENTO",
+                             "TOTNETTODAPAGARE"})
+        c << QLatin1String(nome);
+    return c;
+}
+
+std::vector<QVariantList> leggiTotali(db::Connection &c) {
+    const QStringList colonne = colonneTotali();
+    db::Transaction t(c);
+    db::Statement q(c, t, QStringLiteral("SELECT ID, %1 FROM FATTURE ORDER BY ID").arg(colonne.join(QStringLiteral(", "))));
+    q.execute();
+    std::vector<QVariantList> righe;
+    while (q.fetch()) {
+        QVariantList r;
+        for (int i = 0; i <= colonne.size(); ++i) r << q.valore(i);
+        righe.push_back(r);
+    }
+    t.commit();
+    return righe;
+}
+
+void aggiornaGrezzo(db::Connection &c, const std::vector<QVariantList> &righe) {
+    const QStringList colonne = colonneTotali();
+    db::Transaction t(c, db::kMascheraConcurrencyNoWait);
+    t.start();
+    db::Statement q(c, t, QStringLiteral("UPDATE FATTURE SET %1=? WHERE ID=?").arg(colonne.join(QStringLiteral("=?, "))));
+    for (const QVariantList &r : righe) {
+        for (int i = 1; i < r.size(); ++i) q.set(i - 1, r[i]);
+        q.set(static_cast<int>(r.size()) - 1, r[0]);
+        q.execute();
+    }
+    t.commit();
+}
 
 // The median time and the memory of the last trial.
 void stampa(const char *cosa, const std::vector<Misura> &misure) {
     const Misura &u = misure.back();
-    std::printf("%-46s mediana %9.1f ms  RSS %6lld -> %6lld KiB, picco %6lld KiB (+%lld)\n", cosa, bench::mediana(tempi(misure)),
+    std::printf("%-46s mediana %9.1f ms (CPU %9.1f ms)  RSS %6lld -> %6lld KiB, picco %6lld KiB (+%lld)\n", cosa,
+                bench::mediana(tempi(misure)), bench::mediana(tempiCpu(misure)),
                 static_cast<long long>(u.rssPrima), static_cast<long long>(u.rssDopo), static_cast<long long>(u.picco),
                 static_cast<long long>(u.picco - u.rssPrima));
 }
@@ -257,7 +317,7 @@ int main(int argc, char **argv) {
         conta(c, QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE NOTE IS NULL"));
     };
 
-    std::vector<Misura> analisi, generazione, grezzo, conSpese;
+    std::vector<Misura> analisi, generazione, grezzo, conSpese, totaliGrezzi;
     for (int r = 0; r < ripetizioni; ++r) {
         ripulisci(r > 0);
 
@@ -288,6 +348,16 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "generazione con spese non riuscita\n");
             return 1;
         }
+
+        // The raw side of the charges run: the same totals written again
+        // into the same invoices, after the rows of that run are swept.
+        const std::vector<QVariantList> totali = leggiTotali(c);
+        ripulisci(true);
+        totaliGrezzi.push_back(misura([&] { aggiornaGrezzo(c, totali); }));
+        if (leggiTotali(c) != totali) {
+            std::fprintf(stderr, "aggiornamento grezzo dei totali diverso\n");
+            return 1;
+        }
     }
 
     std::printf("\n%d fatture, %d rate, %d ripetizioni\n", fatture, 3 * fatture, ripetizioni);
@@ -295,7 +365,13 @@ int main(int argc, char **argv) {
     stampa("Generazione scadenze (senza spese)", generazione);
     stampa("Inserimento grezzo delle stesse righe", grezzo);
     stampa("Generazione scadenze (con spese e totali)", conSpese);
-    std::printf("Rapporto generazione / inserimento grezzo: %.1f\n", bench::rapporto(tempi(generazione), tempi(grezzo)));
+    stampa("Aggiornamento grezzo degli stessi totali", totaliGrezzi);
+    std::printf("Rapporto generazione / inserimento grezzo: %.1f (CPU %.1f)\n",
+                bench::rapporto(tempi(generazione), tempi(grezzo)), bench::rapporto(tempiCpu(generazione), tempiCpu(grezzo)));
+    const double grezzoConTotali = bench::mediana(tempi(grezzo)) + bench::mediana(tempi(totaliGrezzi));
+    const double grezzoConTotaliCpu = bench::mediana(tempiCpu(grezzo)) + bench::mediana(tempiCpu(totaliGrezzi));
+    std::printf("Rapporto con spese e totali / (inserimento + aggiornamento grezzi): %.1f (CPU %.1f)\n",
+                bench::mediana(tempi(conSpese)) / grezzoConTotali, bench::mediana(tempiCpu(conSpese)) / grezzoConTotaliCpu);
     std::printf("Per fattura: analisi %.3f ms, generazione %.3f ms, con spese %.3f ms\n",
                 bench::mediana(tempi(analisi)) / fatture, bench::mediana(tempi(generazione)) / fatture,
                 bench::mediana(tempi(conSpese)) / fatture);

@@ -1,8 +1,10 @@
 #include "CreaArchivio.h"
 
+#include "ContabilitaDemo.h"
 #include "DMQuiralF.h"
 #include "Demo.h"
 #include "GenScadDati.h"
+#include "InterrogazioniDemo.h"
 #include "Errore.h"
 #include "Messaggi.h"
 #include "ScadenzeOrdiniDemo.h"
@@ -179,6 +181,8 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             GeneraScadenzeOrdiniDemo(dm);
             avanza(QStringLiteral("Storicizzazione dimostrativa"));
             StoricizzazioneDemo(dm, o.oggi);
+            ScriviInterrogazioniDemo(sessione.IBDatabase1, o.oggi);
+            ScriviPrimaNotaDemo(sessione, messaggi, o.oggi);
         }
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore durante la creazione dell'installazione:\r") + e.messaggio());

@@ -6,9 +6,10 @@
 
 #include "DMQuiralF.h"
 #include "GenScad.h"
+#include "IntScad.h"
 #include "ParScad.h"
 #include "Personal.h"
-#include "schedule_ui/Scad.h"
+#include "Scad.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -44,10 +45,18 @@ QUIRAL_EXPORT std::int32_t ShowScadCliOFormX(std::int32_t utente, std::int32_t i
 QUIRAL_EXPORT std::int32_t ShowScadForOFormX(std::int32_t utente, std::int32_t idFinestra) {
     return mostra<TScadForOForm>(utente, idFinestra);
 }
-QUIRAL_EXPORT std::int32_t ShowIntScadCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
-QUIRAL_EXPORT std::int32_t ShowIntScadForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
-QUIRAL_EXPORT std::int32_t ShowStoScadCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
-QUIRAL_EXPORT std::int32_t ShowStoScadForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowIntScadCliFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TIntScadCliForm>(utente, idFinestra);
+}
+QUIRAL_EXPORT std::int32_t ShowIntScadForFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TIntScadForForm>(utente, idFinestra);
+}
+QUIRAL_EXPORT std::int32_t ShowStoScadCliFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TStoScadCliForm>(utente, idFinestra);
+}
+QUIRAL_EXPORT std::int32_t ShowStoScadForFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TStoScadForForm>(utente, idFinestra);
+}
 QUIRAL_EXPORT std::int32_t ShowPersonalFormX(std::int32_t utente, std::int32_t idFinestra) {
     return mostra<TPersonalForm>(utente, idFinestra);
 }

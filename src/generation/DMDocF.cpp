@@ -124,6 +124,16 @@ void TDataModuleDocF::salvaErroreSql(const QString &sql, const std::vector<Valor
 }
 
 bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
+    return ricalcola(idFattura, commit, std::nullopt, nullptr);
+}
+
+bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit, Centesimi speseBancarie,
+                                                  TotaliFattura &totali) {
+    return ricalcola(idFattura, commit, speseBancarie, &totali);
+}
+
+bool TDataModuleDocF::ricalcola(int idFattura, bool commit, const std::optional<Centesimi> &nuoveSpese,
+                                TotaliFattura *totali) {
     const QString kMessaggio = QStringLiteral("Errore interno durante il calcolo degli imponibili e delle imposte");
 
     auto fallita = [&](const QString &testo) {
@@ -153,7 +163,7 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
         }
         percSconto = percentuale(f, 0);
         sconto2 = percentuale(f, 1);
-        speseBancarie = f.centesimi(2);
+        speseBancarie = nuoveSpese ? *nuoveSpese : f.centesimi(2);
         speseTrasporto = f.centesimi(3);
         speseImballo = f.centesimi(4);
         ritAcc = f.centesimi(5);
@@ -217,7 +227,11 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
     Centesimi totaleMerce, totaleImponibile, totaleIva;
 
     QString sql = QStringLiteral("UPDATE FATTURE SET\n  ID=ID");
+    if (nuoveSpese) sql += QStringLiteral(",\n  SPESEBANCARIE=?");
     std::vector<Valore> valori;
+    if (nuoveSpese) valori.push_back(Valore::importo(*nuoveSpese));
+    TotaliFattura calcolati;
+    calcolati.RitAcc = ritAcc;
     try {
         auto colonna = [&](const QString &nome, int n, const Valore &valore) {
             sql += QStringLiteral(",\n  %1%2=?").arg(nome).arg(n);
@@ -259,9 +273,12 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
         totale("TOTALEMERCE", totaleMerce);
         totale("NETTOMERCE", totaleMerce.proporzione(netto, kScalaSconto));
         totale("TOTALEIMPONIBILE", totaleImponibile);
-        totale("TOTALEIVA", totaleIva);
-        totale("TOTALEDOCUMENTO", totaleImponibile + totaleIva + altri);
-        totale("TOTNETTODAPAGARE", totaleImponibile + totaleIva + altri - ritAcc - enasarco);
+        calcolati.TotaleIva = totaleIva;
+        calcolati.TotaleDocumento = totaleImponibile + totaleIva + altri;
+        calcolati.TotNettoDaPagare = calcolati.TotaleDocumento - ritAcc - enasarco;
+        totale("TOTALEIVA", calcolati.TotaleIva);
+        totale("TOTALEDOCUMENTO", calcolati.TotaleDocumento);
+        totale("TOTNETTODAPAGARE", calcolati.TotNettoDaPagare);
     } catch (const Errore &e) {
         // Amounts of data beyond any sense (a discount of thousands of
         // percent on a huge amount) overflow the arithmetic.
@@ -272,13 +289,17 @@ bool TDataModuleDocF::CalcolaImportiTotaliFattura(int idFattura, bool commit) {
 
     try {
         // Every invoice names the same columns: one statement serves them all.
-        db::Statement &u = preparata(aggiornamento_, sql);
+        db::Statement &u = preparata(nuoveSpese ? aggiornamentoConSpese_ : aggiornamento_, sql);
         for (size_t i = 0; i < valori.size(); ++i) valori[i].lega(u, static_cast<int>(i));
         u.execute();
         if (commit) transazione_.commitRetaining();
     } catch (const db::DbError &e) {
-        salvaErroreSql(sql, valori);
+        // With new charges the update is also the run's hold on the invoice:
+        // an invoice held by another user is skipped, not a failing statement.
+        if (!nuoveSpese || !e.conflittoDiLock()) salvaErroreSql(sql, valori);
+        if (nuoveSpese) throw;
         return fallita(kMessaggio + QStringLiteral("\r\n") + e.messaggio());
     }
+    if (totali) *totali = calcolati;
     return true;
 }

@@ -41,6 +41,17 @@ public:
     // rolled back (retaining) on failure; without it the caller decides.
     bool CalcolaImportiTotaliFattura(int idFattura, bool commit);
 
+    // The totals an invoice has after its recomputation.
+    struct TotaliFattura {
+        Centesimi RitAcc, TotaleDocumento, TotNettoDaPagare, TotaleIva;
+    };
+    // The same recomputation with new bank charges: the invoice's
+    // SPESEBANCARIE is set to 'speseBancarie' by the same update that
+    // stores the totals, which are also given back in 'totali'. A failure
+    // of that update is not shown: it is thrown as db::DbError (an invoice
+    // held by another user among them) for the caller to tell or to skip.
+    bool CalcolaImportiTotaliFattura(int idFattura, bool commit, Centesimi speseBancarie, TotaliFattura &totali);
+
     // The highest number of VAT codes an invoice can carry.
     static constexpr int kMassimoCodiciIva = 5;
 
@@ -57,6 +68,8 @@ private:
     TTabXForm &sessione_;
     Messaggi &messaggi_;
     db::Transaction &transazione_;
-    std::unique_ptr<db::Statement> spese_, fattura_, righe_, aggiornamento_;
+    bool ricalcola(int idFattura, bool commit, const std::optional<Centesimi> &nuoveSpese, TotaliFattura *totali);
+
+    std::unique_ptr<db::Statement> spese_, fattura_, righe_, aggiornamento_, aggiornamentoConSpese_;
     std::optional<QString> criterio_; // "CriterioCodIVASpese", read once
 };

@@ -1,5 +1,6 @@
 #include "GenScadDati.h"
 
+#include "CalcoloScadenze.h"
 #include "DMDocF.h"
 #include "DMQuiralF.h"
 #include "Errore.h"
@@ -15,6 +16,7 @@
 #include <Utilita.h>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -317,12 +319,13 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
     // Every write of the run goes into this one transaction, committed once
     // at the end: a failure, or the program ending halfway, leaves nothing.
     // It starts now, so that it sees the invoices as they are when the run
-    // begins. Before an invoice's installments are written the invoice row is
-    // locked in it, and only then are its installments looked for again.
-    // Another run holds the invoice from before its check to its commit: if
-    // it committed before this transaction began, the check sees its
-    // installments; if it locked the invoice later, the lock here fails. Of
-    // two runs at once only one writes each invoice.
+    // begins. Each invoice's installments are looked for again, then the
+    // invoice row is updated in it before its installments are written.
+    // Another run updates the invoice before it writes the installments and
+    // commits both at once: if it committed before the check here, the check
+    // sees its installments; if it committed later (so after this
+    // transaction began) or has not committed yet, the update here fails
+    // with a conflict. Of two runs at once only one writes each invoice.
     db::Transaction lavoro(connessione, db::kMascheraConcurrencyNoWait);
     // The check reads what is committed now, so that installments written
     // by any program since the analysis are seen.
@@ -341,8 +344,6 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
 
     db::Statement blocco(connessione, lavoro);
     db::Statement esistenti(connessione, controllo);
-    db::Statement spese(connessione, lavoro);
-    db::Statement totali(connessione, lavoro);
     db::Statement inserimento(connessione, lavoro);
 
     // The columns a generated installment fills, in the order they are
@@ -386,18 +387,36 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
                                    .arg(tabella);
         if (!clienti) sqlEsistenti += QStringLiteral("\nAND CODICEPERSONA=?");
         esistenti.prepare(sqlEsistenti, false);
-        blocco.prepare(QStringLiteral("SELECT ID FROM %1\nWHERE ID=?\nWITH LOCK").arg(L(g.documenti)), false);
+        // A no-op update holds the invoice like any other lock of the module.
+        blocco.prepare(QStringLiteral("UPDATE %1 SET\nID=ID\nWHERE\n  ID=?").arg(L(g.documenti)), false);
         inserimento.prepare(rate::Inserimento(tabellaRate, colonne, espressioni), false);
-        if (clienti) {
-            spese.prepare(QStringLiteral("UPDATE FATTURE SET SPESEBANCARIE=?\nWHERE ID=?"), false);
-            totali.prepare(QStringLiteral("SELECT RITACC, TOTNETTODAPAGARE, TOTALEDOCUMENTO, TOTALEIVA\n"
-                                          "FROM FATTURE\nWHERE ID=?"),
-                           false);
-        }
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore interno durante la generazione delle scadenze:\r\n") + e.messaggio());
         return false;
     }
+
+    // Each set of payment terms is read once per run: thousands of invoices
+    // share a handful of them.
+    std::map<int, std::optional<TPagamento>> pagamenti;
+    auto termini = [this, &pagamenti](int codice) -> const std::optional<TPagamento> & {
+        auto trovato = pagamenti.find(codice);
+        if (trovato == pagamenti.end()) {
+            TPagamento p;
+            std::optional<TPagamento> letti;
+            if (dm_.DecodificaPagamento(codice, p)) letti = p;
+            trovato = pagamenti.emplace(codice, std::move(letti)).first;
+        }
+        return trovato->second;
+    };
+
+    // The charges of each set of terms, read once per run too.
+    std::map<int, Centesimi> speseLette;
+    auto speseDelPagamento = [&documenti, &speseLette](int codice) {
+        auto trovate = speseLette.find(codice);
+        if (trovate == speseLette.end())
+            trovate = speseLette.emplace(codice, documenti.CalcolaSpeseBancarie(codice)).first;
+        return trovate->second;
+    };
 
     const int quante = static_cast<int>(righe.size());
     ArrayOfScadenze scadenze;
@@ -408,13 +427,8 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
         const QString documento = documentoNeiMessaggi(r);
         const QString lineaScadenze = r.Linea.isEmpty() ? kNoLinea : r.Linea;
 
-        // 0. The invoice is held for the rest of the run; someone may have
-        // generated it since the analysis, or be generating it now.
+        // 0. Someone may have generated the invoice since the analysis.
         try {
-            blocco.set(0, r.ID).execute();
-            const bool presente = blocco.fetch();
-            blocco.close();
-            if (!presente) throw db::DbError(QStringLiteral("Il documento non è più presente in archivio"));
             esistenti.set(0, r.DataDocumento).set(1, formati::apiciInAccenti(r.NDocumento));
             esistenti.set(2, formati::apiciInAccenti(lineaScadenze)).set(3, kNoLinea);
             if (!clienti) esistenti.set(4, formati::apiciInAccenti(r.CodicePersona));
@@ -426,65 +440,66 @@ bool TGenerazioneScadenze::Esegui(std::vector<RigaGenScad> &righe, bool assegnaS
                 continue;
             }
         } catch (const db::DbError &e) {
-            blocco.close();
             esistenti.close();
-            if (e.conflittoDiLock()) {
-                // Another user holds or has just changed the invoice (another
-                // run generating it, most likely): it is left to them, and it
-                // stays in the preview if they end up not generating it.
-                ++DocumentiInUso;
-                continue;
-            }
             messaggi.errore(QStringLiteral("Errore interno durante la generazione delle scadenze per il documento ") +
                             documento + QStringLiteral(":\r\n") + e.messaggio());
             return false;
         }
 
-        // 1. The bank charges of the payment terms, and the totals again.
+        // 1. The invoice is held for the rest of the run: by the update of
+        // its bank charges and totals when it gets charges, by a no-op
+        // update otherwise. (One update, not a lock and then an update: a
+        // second update of a row in one transaction costs several times the
+        // first.) An invoice held or just changed by another user (another
+        // run generating it, most likely) is left to them, and stays in the
+        // preview if they end up not generating it.
+        Centesimi importo;
         if (clienti && assegnaSpeseBancarie && r.PrevisteSpeseBancarie == 1 && r.SpeseBancarie.zero()) {
-            Centesimi importo;
             try {
-                importo = documenti.CalcolaSpeseBancarie(r.CodicePagamento);
                 // Terms without charges leave the invoice as it is.
+                importo = speseDelPagamento(r.CodicePagamento);
                 if (!importo.zero()) {
-                    spese.set(0, importo).set(1, r.ID).execute();
-                    if (spese.rowsAffected() != 1)
-                        throw db::DbError(QStringLiteral("Il documento non è più presente in archivio"));
+                    TDataModuleDocF::TotaliFattura t;
+                    if (!documenti.CalcolaImportiTotaliFattura(r.ID, false, importo, t)) {
+                        messaggi.avviso(QStringLiteral("Generazione scadenze fallita per il documento ") + documento);
+                        return false;
+                    }
+                    r.TotaleDaPagare = t.RitAcc > Centesimi() ? t.TotNettoDaPagare : t.TotaleDocumento;
+                    r.TotaleIva = t.TotaleIva;
+                    r.SpeseBancarie = importo;
                 }
             } catch (const db::DbError &e) {
+                if (e.conflittoDiLock()) {
+                    ++DocumentiInUso;
+                    continue;
+                }
                 messaggi.errore(QStringLiteral("Errore interno durante l'assegnazione delle spese bancarie al documento ") +
                                 documento + QStringLiteral(":\r\n") + e.messaggio());
                 return false;
             }
-            if (!importo.zero()) {
-                bool ricalcolati = documenti.CalcolaImportiTotaliFattura(r.ID, false);
-                if (ricalcolati) {
-                    try {
-                        totali.set(0, r.ID).execute();
-                        if (totali.fetch()) {
-                            r.TotaleDaPagare =
-                                totali.centesimi(0) > Centesimi() ? totali.centesimi(1) : totali.centesimi(2);
-                            r.TotaleIva = totali.centesimi(3);
-                            r.SpeseBancarie = importo;
-                        } else {
-                            ricalcolati = false;
-                        }
-                        totali.close();
-                    } catch (const db::DbError &) {
-                        ricalcolati = false;
-                    }
+        }
+        if (importo.zero()) {
+            try {
+                blocco.set(0, r.ID).execute();
+                if (blocco.rowsAffected() != 1)
+                    throw db::DbError(QStringLiteral("Il documento non è più presente in archivio"));
+            } catch (const db::DbError &e) {
+                if (e.conflittoDiLock()) {
+                    ++DocumentiInUso;
+                    continue;
                 }
-                if (!ricalcolati) {
-                    messaggi.avviso(QStringLiteral("Generazione scadenze fallita per il documento ") + documento);
-                    return false;
-                }
+                messaggi.errore(QStringLiteral("Errore interno durante la generazione delle scadenze per il documento ") +
+                                documento + QStringLiteral(":\r\n") + e.messaggio());
+                return false;
             }
         }
 
         // 2. The installments from the payment terms.
         try {
-            dm_.CalcolaScadenze(r.CodicePagamento, r.CodiceNsBanca, r.TotaleDaPagare, r.TotaleIva,
-                                r.DecorrenzaPagamento, scadenze);
+            const std::optional<TPagamento> &pagamento = termini(r.CodicePagamento);
+            if (!pagamento) throw Errore(calcolo::PagamentoNonRiconosciuto(r.CodicePagamento));
+            scadenze = calcolo::Scadenze(*pagamento, r.CodiceNsBanca, r.TotaleDaPagare, r.TotaleIva,
+                                         r.DecorrenzaPagamento);
         } catch (const Errore &e) {
             messaggi.avviso(QStringLiteral("Generazione scadenze fallita per il documento ") + documento +
                             QStringLiteral(":\r\n") + e.testo());

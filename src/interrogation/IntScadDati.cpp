@@ -122,7 +122,7 @@ bool TIntScadDati::Modifica(std::optional<qint64> id) {
         dm_.messaggi().avviso(kInUso);
         return false;
     }
-    RiavviaTransazione();
+    aggiorna();
     return true;
 }
 
@@ -139,7 +139,7 @@ bool TIntScadDati::Elimina(std::optional<qint64> id) {
         m.avviso(kInUso);
         return false;
     }
-    RiavviaTransazione();
+    aggiorna();
     if (!m.domanda(QStringLiteral("Confermare l'eliminazione dell'interrogazione?"))) return false;
 
     TTabXForm &s = dm_.TabX();
@@ -429,6 +429,11 @@ qint64 TIntScadDati::Conteggio(qint64 id, bool soloTeste) {
     const auto def = Leggi(id);
     if (!def) return 0;
     return EditaSca_ConteggioInterrogazione(dm_.TabX().IBDatabase1, descrizione_, *def, soloTeste);
+}
+
+void TIntScadDati::aggiorna() {
+    if (Aggiornamento) Aggiornamento();
+    else RiavviaTransazione();
 }
 
 void TIntScadDati::RiavviaTransazione() {

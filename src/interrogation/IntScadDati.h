@@ -110,7 +110,14 @@ public:
 
     CampoInterrogazione CampoErrato = CampoInterrogazione::Nessuno;
 
+    // What "Edit &X" and "&Elimina" run once the lock check has passed, to
+    // show the list as other users have left it: the window closes its
+    // list, restarts the main transaction and reopens the list on the same
+    // definition. Without it the main transaction is only restarted.
+    std::function<void()> Aggiornamento;
+
 private:
+    void aggiorna();
     bool blocca(qint64 id, bool prendi);
     // The refusal when the checks fail, nothing when the editor can be saved.
     std::optional<QString> controlla(qint64 id, const DatiEditorInterrogazione &dati);

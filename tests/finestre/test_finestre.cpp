@@ -309,8 +309,24 @@ TEST_F(Finestre, HostLoadsTheLibraryByNameAndCallsTheExport) {
         if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Gestione scadenze fornitori - Utente: "))) scadenze = w;
     ASSERT_NE(scadenze, nullptr);
 
+    // The four variants of the interrogation window, by their titles.
+    for (const auto &[esportazione, titolo] :
+         {std::pair{"ShowIntScadCliFormX", "Interrogazioni scadenze clienti - Utente: "},
+          std::pair{"ShowIntScadForFormX", "Interrogazioni scadenze fornitori - Utente: "},
+          std::pair{"ShowStoScadCliFormX", "Storico interrogazioni scadenze clienti - Utente: "},
+          std::pair{"ShowStoScadForFormX", "Storico interrogazioni scadenze fornitori - Utente: "}}) {
+        SCOPED_TRACE(esportazione);
+        ASSERT_TRUE(host.apri(*TrovaFunzione(QLatin1String(esportazione)), &errore)) << errore.toStdString();
+        QWidget *interrogazioni = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle().startsWith(QLatin1String(titolo))) interrogazioni = w;
+        ASSERT_NE(interrogazioni, nullptr);
+        interrogazioni->close();
+        eliminaDifferiti();
+    }
+
     ChiudiModali modali;
-    ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowIntScadCliFormX")), &errore));
+    ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowFrasiSegnalazScadFormX")), &errore));
     EXPECT_EQ(modali.testi, QStringList{QStringLiteral("Finestra non ancora disponibile")});
     scadenze->close();
     aperta->close();
@@ -323,6 +339,7 @@ TEST_F(Finestre, HostLoadsTheLibraryByNameAndCallsTheExport) {
 const char *const kFinestreDisponibili[] = {
     "ShowScadCliFormX",  "ShowScadForFormX",  "ShowScadCliOFormX",  "ShowScadForOFormX",
     "ShowPersonalFormX", "ShowParScadFormX",  "ShowGenScadFTFormX", "ShowGenScadFTCarFormX",
+    "ShowIntScadCliFormX", "ShowIntScadForFormX", "ShowStoScadCliFormX", "ShowStoScadForFormX",
 };
 
 // The controls of a window: what the user reads, types in or presses.

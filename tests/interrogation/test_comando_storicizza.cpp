@@ -2,20 +2,14 @@
 // taken, its ID is the last line, and what the title prompt refuses ends
 // the command with 1.
 
+#include "Quiral.h"
 #include "RateSessione.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
 using test::ArchivioDitta;
-
-struct Esito {
-    int codice = -1;
-    QString uscita, errori;
-    QStringList righe() const { return uscita.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-};
 
 class ComandoStoricizza : public ::testing::Test {
 protected:
@@ -23,17 +17,10 @@ protected:
 
     // The test's own attachment is closed first: an embedded database opens
     // in one process only.
-    Esito esegui(QStringList argomenti) {
+    test::EsitoComando esegui(QStringList argomenti) {
         archivio.chiudi();
         argomenti << QStringLiteral("--installazione") << archivio.cartella();
-        QProcess p;
-        p.start(QStringLiteral(QUIRAL_ESEGUIBILE), QStringList{QStringLiteral("storicizza")} + argomenti);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        Esito e;
-        e.codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        e.uscita = QString::fromUtf8(p.readAllStandardOutput());
-        e.errori = QString::fromUtf8(p.readAllStandardError());
-        return e;
+        return test::eseguiQuiral(QStringList{QStringLiteral("storicizza")} + argomenti);
     }
 
     void SetUp() override {
@@ -47,11 +34,11 @@ protected:
 };
 
 TEST_F(ComandoStoricizza, StampaLIdDellaNuovaStoricizzazione) {
-    const Esito perTitolo = esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--titolo"),
+    const test::EsitoComando perTitolo = esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--titolo"),
                                     QStringLiteral("Dell'Orto")});
     ASSERT_EQ(perTitolo.codice, 0) << perTitolo.errori.toStdString();
     EXPECT_EQ(perTitolo.righe(), (QStringList{QStringLiteral("Storicizzazione effettuata"), QStringLiteral("1")}));
-    const Esito fornitori = esegui({QStringLiteral("--tipo"), QStringLiteral("1"), QStringLiteral("--id"), QStringLiteral("6"),
+    const test::EsitoComando fornitori = esegui({QStringLiteral("--tipo"), QStringLiteral("1"), QStringLiteral("--id"), QStringLiteral("6"),
                                     QStringLiteral("--titolo-storico"), QStringLiteral("Marzo fornitori")});
     ASSERT_EQ(fornitori.codice, 0) << fornitori.errori.toStdString();
     EXPECT_EQ(fornitori.righe().last(), QStringLiteral("2"));
@@ -84,14 +71,14 @@ TEST_F(ComandoStoricizza, RifiutiEsconoConUno) {
          QStringLiteral("Attenzione: è necessario inserire un titolo")},
     };
     for (const auto &c : casi) {
-        const Esito e = esegui(c.argomenti);
+        const test::EsitoComando e = esegui(c.argomenti);
         EXPECT_EQ(e.codice, 1) << c.argomenti.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(e.errori.contains(c.messaggio)) << e.errori.toStdString();
         EXPECT_TRUE(e.uscita.isEmpty()) << e.uscita.toStdString();
     }
     // The same title twice on one side.
     ASSERT_EQ(esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("4")}).codice, 0);
-    const Esito doppio = esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("4")});
+    const test::EsitoComando doppio = esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("4")});
     EXPECT_EQ(doppio.codice, 1);
     EXPECT_TRUE(doppio.errori.contains(QStringLiteral("Attenzione: il titolo inserito è già stato usato")));
     EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM STOSCACLIT")).toInt(), 1);
