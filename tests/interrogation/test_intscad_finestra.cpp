@@ -161,8 +161,9 @@ TEST_F(FinestraIntScad, ExportsOpenTheFourVariantsWithTheirTitlesGridsAndCommand
         EXPECT_EQ(l.ButtonEditaScadenze->text(), c.storico ? QStringLiteral("&Dettagli scad.") : QStringLiteral("E&dita scadenze"));
         for (QPushButton *b : {l.ButtonNuovo, l.ButtonElimina, l.ButtonEdit}) EXPECT_EQ(b->isEnabled(), !c.storico) << b->text().toStdString();
         // The commands of later work wait for it.
-        for (QPushButton *b : {l.ButtonEditaScadenze, l.ButtonEsporta, l.ButtonStampa, l.ButtonStoricizza, l.ButtonSegnalazMail})
+        for (QPushButton *b : {l.ButtonEditaScadenze, l.ButtonEsporta, l.ButtonStampa, l.ButtonStoricizza})
             EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        EXPECT_TRUE(l.ButtonSegnalazMail->isEnabled()) << "the mail reminders are plugged in";
         EXPECT_TRUE(l.ButtonChiudi->isEnabled());
         EXPECT_TRUE(l.ButtonAggiorna->isEnabled());
 
@@ -401,7 +402,7 @@ TEST_F(FinestraIntScad, PluggedCommandsRunOnlyInListModeAndCloseWaitsForEditorAn
     f.ImpostaComando(ComandoIntScad::Stampa, [&] { eseguiti << QStringLiteral("stampa"); });
     EXPECT_TRUE(l.ButtonEsporta->isEnabled());
     EXPECT_TRUE(l.ButtonStampa->isEnabled());
-    EXPECT_FALSE(l.ButtonSegnalazMail->isEnabled());
+    EXPECT_FALSE(l.ButtonStoricizza->isEnabled());
     l.ButtonStampa->click();
     EXPECT_EQ(eseguiti, QStringList{QStringLiteral("stampa")});
 

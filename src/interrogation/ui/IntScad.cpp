@@ -3,6 +3,7 @@
 #include "DMQuiralF.h"
 #include "IntScadEdit1.h"
 #include "IntScadEdit2.h"
+#include "MailScadCli.h"
 #include "Messaggi.h"
 #include "RavoGrid.h"
 #include "RavoQuery.h"
@@ -175,6 +176,15 @@ TIntScadForm::TIntScadForm(TDataModuleQuiralF &dm, int storico, int tipo, QWidge
     connect(QueryIntScad, &TRavoQuery::AfterClose, this, &TIntScadForm::mostraSelezionata);
     connect(GridIntScad->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TIntScadForm::mostraSelezionata);
+
+    // "Segnalaz. &mail": the reminders of the selected interrogation.
+    ImpostaComando(ComandoIntScad::SegnalazMail, [this] {
+        try {
+            MostraSegnalazioniMail(dm_, this, Descrizione(), DefinizioneSelezionata());
+        } catch (const db::DbError &e) {
+            messaggi().errore(e.messaggio());
+        }
+    });
 
     // "Edit &X" and "&Elimina" show the list as others left it once the lock
     // check has passed.
