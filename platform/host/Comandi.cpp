@@ -15,6 +15,10 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
          QStringLiteral("stampa le scadenze che un'interrogazione restituisce, nel suo ordine")},
         {QStringLiteral("saldo-conto"), &ComandoSaldoConto,
          QStringLiteral("stampa i totali dare e avere e il saldo di un conto")},
+        {QStringLiteral("segnalazioni"), &ComandoSegnalazioni,
+         QStringLiteral("prepara le segnalazioni mail delle scadenze di un'interrogazione clienti")},
+        {QStringLiteral("invia-segnalazioni"), &ComandoInviaSegnalazioni,
+         QStringLiteral("invia per posta le segnalazioni non ancora inviate di una lista")},
     };
     return comandi;
 }
