@@ -17,6 +17,10 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
          QStringLiteral("storicizza un'interrogazione e stampa l'ID della storicizzazione")},
         {QStringLiteral("saldo-conto"), &ComandoSaldoConto,
          QStringLiteral("stampa i totali dare e avere e il saldo di un conto")},
+        {QStringLiteral("segnalazioni"), &ComandoSegnalazioni,
+         QStringLiteral("prepara le segnalazioni mail delle scadenze di un'interrogazione clienti")},
+        {QStringLiteral("invia-segnalazioni"), &ComandoInviaSegnalazioni,
+         QStringLiteral("invia per posta le segnalazioni non ancora inviate di una lista")},
     };
     return comandi;
 }

@@ -1,9 +1,19 @@
 #include "ComandiIntScad.h"
 
 #include "IntScad.h"
+#include "MailScadCli.h"
+#include "Messaggi.h"
+
+#include <DbError.h>
 
 void CollegaComandiIntScad(TIntScadForm &finestra) {
-    // One line per command, as its work lands:
-    // finestra.ImpostaComando(ComandoIntScad::..., [&finestra] { ... });
-    (void)finestra;
+    // "Segnalaz. &mail": the reminders of the selected interrogation.
+    finestra.ImpostaComando(ComandoIntScad::SegnalazMail, [&finestra] {
+        try {
+            MostraSegnalazioniMail(finestra.DataModule(), &finestra, finestra.Descrizione(),
+                                   finestra.DefinizioneSelezionata());
+        } catch (const db::DbError &e) {
+            finestra.messaggi().errore(e.messaggio());
+        }
+    });
 }
