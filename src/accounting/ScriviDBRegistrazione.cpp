@@ -160,13 +160,14 @@ void TScriviDBRegistrazione::scriviRighe(const TRegistrazione &r) {
 
 void TScriviDBRegistrazione::ScriviRegistrazione(TRegistrazione &r) {
     TPNota &p = r.PNota;
-    // Refused before anything is written or any number is drawn.
-    if (!p.DATAREGISTRAZIONE.isValid()) throw Errore(QStringLiteral("La registrazione non ha la data di registrazione"));
-    if (const QString problema = contabilita::ProblemaQuadratura(r.Movimenti); !problema.isEmpty()) throw Errore(problema);
-
     const int numeroDato = p.NREGISTRAZIONE;
     const int codiceDato = p.CODICEINTERNO;
     try {
+        // Refused before anything is written or any number is drawn; what
+        // the caller marked for this entry is undone with the refusal.
+        if (!p.DATAREGISTRAZIONE.isValid()) throw Errore(QStringLiteral("La registrazione non ha la data di registrazione"));
+        if (const QString problema = contabilita::ProblemaQuadratura(r.Movimenti); !problema.isEmpty()) throw Errore(problema);
+
         if (p.CODICEINTERNO == 0) {
             try {
                 p.CODICEINTERNO = NuovoCodiceInterno();

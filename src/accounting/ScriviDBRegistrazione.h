@@ -14,8 +14,9 @@ class TDataModuleContabF;
 // prepared once, at creation.
 //
 // An entry is written whole or not at all: it balances to the cent or it is
-// refused before anything is written; any failure while writing rolls the
-// transaction back (retaining it) and leaves the record as it was given.
+// refused before anything is written; a refusal, or any failure while
+// writing, rolls the transaction back (retaining it) and leaves the record
+// as it was given.
 // Since the commit and the rollback act on the whole transaction, what the
 // caller changed on it before writing the entry (the posted marks of the
 // installments) becomes permanent with the entry or is undone with it: to

@@ -192,7 +192,8 @@ TEST_F(Scrittura, HeadRulesOfEmptyValuesAndDescriptions) {
 }
 
 TEST_F(Scrittura, AnEntryThatDoesNotBalanceIsRefusedAndNothingIsWritten) {
-    // The caller's own pending work on the transaction stays pending.
+    // The caller's marks for the entry go with the refusal: a later commit
+    // of the same transaction must not make them permanent without it.
     archivio.scadenza(false, QDate(2024, 1, 15), QStringLiteral("7"), QStringLiteral("FT"));
     db::Statement segna(finestra().ditta(), finestra().principale(), QStringLiteral("UPDATE SCADCLI SET CONTABILIZZATO=1"));
     segna.execute();
@@ -207,7 +208,7 @@ TEST_F(Scrittura, AnEntryThatDoesNotBalanceIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(r.PNota.NREGISTRAZIONE, 0);
     EXPECT_EQ(righe("PNOTA"), 0);
     finestra().principale().commit();
-    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT CONTABILIZZATO FROM SCADCLI")).toInt(), 1);
+    EXPECT_EQ(archivio.testo(QStringLiteral("SELECT CONTABILIZZATO FROM SCADCLI")), QStringLiteral("<NULL>"));
 }
 
 TEST_F(Scrittura, AFailureHalfWayLeavesNothingAndUndoesTheMarksMadeBeforeIt) {
