@@ -4,6 +4,7 @@
 #include "DMQuiralF.h"
 #include "Errore.h"
 #include "Formati.h"
+#include "GiroEffetti.h"
 #include "Messaggi.h"
 #include "TabX.h"
 #include "TabelleRate.h"
@@ -333,6 +334,7 @@ bool TSessioneEditaScad::Apri(std::optional<qint64> idInterrogazione, Avanzament
     avanzamento.posizione(100);
     aperta_ = true;
     Modificato = false;
+    GiroCassaEffetti = TGiroEffettiBanca(*this).CheckGiroCassaEffetti();
     return true;
 }
 

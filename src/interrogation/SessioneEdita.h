@@ -74,6 +74,8 @@ public:
     qint64 IDInterrogazione() const { return idInterrogazione_; }
     // Set by every change that must be written back; cleared on closing.
     bool Modificato = false;
+    // The remittance flag, computed when the session opens (see GiroEffetti.h).
+    bool GiroCassaEffetti = false;
 
     // ---- Opening ("E&dita scadenze", in history mode "&Dettagli scad.") ----
 

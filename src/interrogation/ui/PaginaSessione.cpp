@@ -6,6 +6,7 @@
 #include "EditaScadEdit1.h"
 #include "EditaScadEdit2.h"
 #include "Errore.h"
+#include "InsDataGiroEffettiBanca.h"
 #include "Messaggi.h"
 #include "RavoGrid.h"
 #include "RavoQuery.h"
@@ -40,6 +41,14 @@ TPaginaSessione::TPaginaSessione(TDataModuleQuiralF &dm, int tipo, bool storico,
     EditaScadEdit2Frame->Inizializza(*sessione_);
     if (!storico) EditaScadEdit1Frame->Collega(ComandoSessione::Edit, [this] { ButtonEditClick(); });
     EditaScadEdit1Frame->Collega(ComandoSessione::Chiudi, [this] { ButtonChiudiClick(); });
+    if (tipo == 0)
+        EditaScadEdit1Frame->Collega(ComandoSessione::GiroEffetti, [this] {
+            const auto posizione = codiceCorrente();
+            if (!GiroEffettiBanca(*sessione_, window())) return;
+            // The main transaction starts again; the grid comes back on its row.
+            if (SettaPagina) SettaPagina(1);
+            riapri(posizione);
+        });
     connect(EditaScadEdit2Frame->ButtonMemorizza, &QPushButton::clicked, this, &TPaginaSessione::ButtonMemorizzaClick);
     connect(EditaScadEdit2Frame->ButtonAnnulla, &QPushButton::clicked, this, &TPaginaSessione::ButtonAnnullaClick);
 
@@ -117,6 +126,7 @@ bool TPaginaSessione::EditaScadenze(std::optional<qint64> idInterrogazione) {
         AvanzamentoComunicazione avanzamento(window(), dm_.TabX().Installazione());
         aperta = sessione_->Apri(idInterrogazione, avanzamento);
     }
+    if (aperta) EditaScadEdit1Frame->SettaDidascaliaContabilizza(sessione_->GiroCassaEffetti);
     if (aperta && SettaPagina) SettaPagina(1);
     return aperta;
 }
