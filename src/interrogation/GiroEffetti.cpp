@@ -284,7 +284,7 @@ bool TGiroEffettiBanca::esegui(bool storico, const ChiediDataGiro &chiediData) {
         return false;
     }
     codiceRegistrazione_ = r.PNota.CODICEINTERNO;
-    if (!storico) sessione_.Modificato = true;
+    if (!storico) sessione_.Modificato = sessione_.MarcheRegistrate = true;
     m.informazione(kEffettuato);
     return true;
 }

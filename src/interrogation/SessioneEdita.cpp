@@ -33,6 +33,8 @@ const QString kErroreInizializzazione =
     QStringLiteral("Errore interno durante l'inizializzazione della sessione di editazione scadenze:\r\n");
 const QString kErroreSalvataggio = QStringLiteral("Errore interno durante il salvataggio dei dati:\r\n");
 const QString kErroreAggiornamento = QStringLiteral("Errore interno durante l'aggiornamento delle scadenze:\r\n");
+const QString kAggiornamentoObbligato =
+    QStringLiteral("Le scadenze girate a banca sono già registrate in contabilità: le modifiche della sessione vengono salvate");
 
 const QString kGeneratoreSessioni = QStringLiteral("CODICESESSIONEEDITASCACOUNTER");
 const QString kRegistrazioni = QStringLiteral("EDITASCASESSIONI");
@@ -531,9 +533,13 @@ bool TSessioneEditaScad::Chiudi() {
     Messaggi &m = dm_.messaggi();
     // The question comes while the installments are still locked, so that
     // nobody changes them while the user decides.
-    if (!storico_ && Modificato &&
-        m.domanda(QStringLiteral("Durante la sessione di editazione sono state fatte delle modifiche alle scadenze: "
-                                 "procedere con l'aggiornamento?"))) {
+    bool aggiorna = !storico_ && Modificato;
+    if (aggiorna && MarcheRegistrate)
+        m.informazione(kAggiornamentoObbligato);
+    else if (aggiorna)
+        aggiorna = m.domanda(QStringLiteral("Durante la sessione di editazione sono state fatte delle modifiche alle "
+                                            "scadenze: procedere con l'aggiornamento?"));
+    if (aggiorna) {
         try {
             EditaStad_SalvaSessione();
         } catch (const db::DbError &e) {
@@ -544,6 +550,7 @@ bool TSessioneEditaScad::Chiudi() {
     }
     if (bloccoScadenze_) BloccaScadenze(false);
     Modificato = false;
+    MarcheRegistrate = false;
     try {
         EditaScad_AzzeraSessione();
     } catch (const db::DbError &e) {

@@ -74,6 +74,11 @@ public:
     qint64 IDInterrogazione() const { return idInterrogazione_; }
     // Set by every change that must be written back; cleared on closing.
     bool Modificato = false;
+    // Set when the session holds marks of entries already committed to the
+    // ledger (the remittance of bills): closing then writes the session
+    // back without asking, so that no bill is left unmarked and posted
+    // again.
+    bool MarcheRegistrate = false;
     // The remittance flag, computed when the session opens (see GiroEffetti.h).
     bool GiroCassaEffetti = false;
 

@@ -221,8 +221,13 @@ TEST_F(GiroEffetti, WritesTheEntryAndMarksTheHeadsAndOrdinaryBillsOnly) {
     EXPECT_EQ(s.messaggi.testi(), QStringList{TGiroEffettiBanca::MessaggioRifiuto()});
     EXPECT_EQ(registrazioni(), 1);
 
-    s.messaggi.rispondi(true);
+    // The entry is in the ledger: closing writes the marks back without
+    // asking, even where the user would have answered No.
+    s.messaggi.svuota();
+    s.messaggi.rispondi(false);
     ASSERT_TRUE(sessione->Chiudi());
+    EXPECT_EQ(s.messaggi.testi(), QStringList{QStringLiteral("Le scadenze girate a banca sono già registrate in "
+                                                             "contabilità: le modifiche della sessione vengono salvate")});
     EXPECT_EQ(stati(QStringLiteral("SCADCLI")), marcate(codice));
 }
 
