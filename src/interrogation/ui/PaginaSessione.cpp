@@ -5,6 +5,7 @@
 #include "DMQuiralF.h"
 #include "EditaScadEdit1.h"
 #include "EditaScadEdit2.h"
+#include "MarcheSessione.h"
 #include "Errore.h"
 #include "Messaggi.h"
 #include "RavoGrid.h"
@@ -40,6 +41,15 @@ TPaginaSessione::TPaginaSessione(TDataModuleQuiralF &dm, int tipo, bool storico,
     EditaScadEdit2Frame->Inizializza(*sessione_);
     if (!storico) EditaScadEdit1Frame->Collega(ComandoSessione::Edit, [this] { ButtonEditClick(); });
     EditaScadEdit1Frame->Collega(ComandoSessione::Chiudi, [this] { ButtonChiudiClick(); });
+    EditaScadEdit1Frame->Collega(ComandoSessione::SegnaTuttoEmRich, [this] { ButtonSegnaTuttoEmRichClick(); });
+    EditaScadEdit1Frame->Collega(ComandoSessione::SegnaTuttoPagato, [this] { ButtonSegnaTuttoPagatoClick(); });
+    if (!storico) {
+        EditaScadEdit1Frame->Collega(ComandoSessione::SegnaScadPagata, [this] { ButtonSegnaScadPagataClick(); });
+        if (tipo == 0) {
+            EditaScadEdit1Frame->Collega(ComandoSessione::SegnaInsoluto, [this] { ButtonSegnaInsolutoClick(); });
+            EditaScadEdit1Frame->Collega(ComandoSessione::SegnaPagInsoluto, [this] { ButtonSegnaPagInsolutoClick(); });
+        }
+    }
     connect(EditaScadEdit2Frame->ButtonMemorizza, &QPushButton::clicked, this, &TPaginaSessione::ButtonMemorizzaClick);
     connect(EditaScadEdit2Frame->ButtonAnnulla, &QPushButton::clicked, this, &TPaginaSessione::ButtonAnnullaClick);
 
@@ -180,3 +190,35 @@ void TPaginaSessione::ButtonChiudiClick() {
     if (query_) query_->Close();
     if (SettaPagina) SettaPagina(0);
 }
+
+void TPaginaSessione::ButtonSegnaTuttoEmRichClick() {
+    if (modo_ != 0) return;
+    if (TMarcheSessione(*sessione_).SegnaTuttoRichiesta()) riapri(codiceCorrente());
+}
+
+void TPaginaSessione::ButtonSegnaTuttoPagatoClick() {
+    if (modo_ != 0) return;
+    if (TMarcheSessione(*sessione_).SegnaTuttoPagato()) riapri(codiceCorrente());
+}
+
+void TPaginaSessione::segna(int marca) {
+    if (modo_ != 0) return;
+    const auto esito = TMarcheSessione(*sessione_).Segna(static_cast<TMarcheSessione::Marca>(marca), codiceCorrente(),
+                                                         [this] {
+                                                             if (griglia_) griglia_->AnnullaRicerca();
+                                                         });
+    if (esito.scritto) {
+        riapri(esito.posizione);
+    } else if (esito.posizione && griglia_ && query_) {
+        // Redirected to a head that then refused the mark: the cursor
+        // stays on the head, as the question promised.
+        const int riga = query_->Trova({QStringLiteral("CODICEINTERNO")}, {QString::number(*esito.posizione)});
+        if (riga >= 0) griglia_->setRigaCorrente(riga);
+    }
+}
+
+void TPaginaSessione::ButtonSegnaScadPagataClick() { segna(static_cast<int>(TMarcheSessione::Marca::Pagata)); }
+
+void TPaginaSessione::ButtonSegnaInsolutoClick() { segna(static_cast<int>(TMarcheSessione::Marca::Insoluto)); }
+
+void TPaginaSessione::ButtonSegnaPagInsolutoClick() { segna(static_cast<int>(TMarcheSessione::Marca::PagInsoluto)); }

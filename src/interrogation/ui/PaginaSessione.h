@@ -73,11 +73,18 @@ public slots:
     void ButtonMemorizzaClick();
     void ButtonAnnullaClick();
     void ButtonChiudiClick();
+    // The status marks: on every row, and on the current row.
+    void ButtonSegnaTuttoEmRichClick();
+    void ButtonSegnaTuttoPagatoClick();
+    void ButtonSegnaScadPagataClick();
+    void ButtonSegnaInsolutoClick();
+    void ButtonSegnaPagInsolutoClick();
 
 private:
     std::optional<qint64> codiceCorrente() const;
     void riapri(std::optional<qint64> posizionaSu);
     void seguiRigaCorrente();
+    void segna(int marca);
 
     TDataModuleQuiralF &dm_;
     std::unique_ptr<TSessioneEditaScad> sessione_;
