@@ -6,6 +6,8 @@
 #include "EditaScadEdit1.h"
 #include "EditaScadEdit2.h"
 #include "MarcheSessione.h"
+#include "RaggTutto.h"
+#include "Raggrupp.h"
 #include "Errore.h"
 #include "Messaggi.h"
 #include "RavoGrid.h"
@@ -15,6 +17,7 @@
 
 #include <DbError.h>
 
+#include <QDialog>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -45,6 +48,8 @@ TPaginaSessione::TPaginaSessione(TDataModuleQuiralF &dm, int tipo, bool storico,
     EditaScadEdit1Frame->Collega(ComandoSessione::SegnaTuttoPagato, [this] { ButtonSegnaTuttoPagatoClick(); });
     if (!storico) {
         EditaScadEdit1Frame->Collega(ComandoSessione::SegnaScadPagata, [this] { ButtonSegnaScadPagataClick(); });
+        EditaScadEdit1Frame->Collega(ComandoSessione::Raggruppa, [this] { ButtonRaggruppaClick(); });
+        EditaScadEdit1Frame->Collega(ComandoSessione::RaggruppaTutto, [this] { ButtonRaggruppaTuttoClick(); });
         if (tipo == 0) {
             EditaScadEdit1Frame->Collega(ComandoSessione::SegnaInsoluto, [this] { ButtonSegnaInsolutoClick(); });
             EditaScadEdit1Frame->Collega(ComandoSessione::SegnaPagInsoluto, [this] { ButtonSegnaPagInsolutoClick(); });
@@ -222,3 +227,35 @@ void TPaginaSessione::ButtonSegnaScadPagataClick() { segna(static_cast<int>(TMar
 void TPaginaSessione::ButtonSegnaInsolutoClick() { segna(static_cast<int>(TMarcheSessione::Marca::Insoluto)); }
 
 void TPaginaSessione::ButtonSegnaPagInsolutoClick() { segna(static_cast<int>(TMarcheSessione::Marca::PagInsoluto)); }
+
+void TPaginaSessione::ButtonRaggruppaClick() {
+    if (modo_ != 0 || sessione_->Storico()) return;
+    TRaggruppForm f(*sessione_, window());
+    try {
+        if (!f.Prepara(codiceCorrente())) return;
+    } catch (const db::DbError &e) {
+        dm_.messaggi().errore(QStringLiteral("Errore interno durante la lettura dei dati:\r\n") + e.messaggio());
+        return;
+    }
+    if (f.exec() != QDialog::Accepted) return;
+    if (griglia_) griglia_->AnnullaRicerca();
+    riapri(f.Capogruppo());
+}
+
+void TPaginaSessione::ButtonRaggruppaTuttoClick() {
+    // Not while an installment is in the editor: its save would write back
+    // the grouping flags it showed before the groups were made.
+    if (modo_ != 0 || sessione_->Storico()) return;
+    TRaggTuttoForm f(*sessione_, window());
+    try {
+        if (!f.CaricaAnteprima(sessione_->CodiceSessione(), sessione_->Tipo())) {
+            dm_.messaggi().avviso(QStringLiteral("Non è stata individuata nessuna scadenza raggruppabile"));
+            return;
+        }
+    } catch (const db::DbError &e) {
+        dm_.messaggi().errore(QStringLiteral("Errore interno durante la lettura dei dati:\r\n") + e.messaggio());
+        return;
+    }
+    if (f.exec() != QDialog::Accepted) return;
+    riapri(codiceCorrente());
+}

@@ -79,6 +79,9 @@ public slots:
     void ButtonSegnaScadPagataClick();
     void ButtonSegnaInsolutoClick();
     void ButtonSegnaPagInsolutoClick();
+    // Grouping: around the current row, and every group at once.
+    void ButtonRaggruppaClick();
+    void ButtonRaggruppaTuttoClick();
 
 private:
     std::optional<qint64> codiceCorrente() const;
