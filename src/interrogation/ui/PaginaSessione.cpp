@@ -5,7 +5,9 @@
 #include "DMQuiralF.h"
 #include "EditaScadEdit1.h"
 #include "EditaScadEdit2.h"
+#include "EdBanc.h"
 #include "MarcheSessione.h"
+#include "ProponiNsBanc.h"
 #include "RaggTutto.h"
 #include "Raggrupp.h"
 #include "Errore.h"
@@ -49,6 +51,8 @@ TPaginaSessione::TPaginaSessione(TDataModuleQuiralF &dm, int tipo, bool storico,
     if (!storico) {
         EditaScadEdit1Frame->Collega(ComandoSessione::SegnaScadPagata, [this] { ButtonSegnaScadPagataClick(); });
         EditaScadEdit1Frame->Collega(ComandoSessione::Raggruppa, [this] { ButtonRaggruppaClick(); });
+        EditaScadEdit1Frame->Collega(ComandoSessione::EditaBanche, [this] { ButtonEditaBancheClick(); });
+        EditaScadEdit1Frame->Collega(ComandoSessione::ProponiNsBanca, [this] { ButtonProponiNsBancaClick(); });
         EditaScadEdit1Frame->Collega(ComandoSessione::RaggruppaTutto, [this] { ButtonRaggruppaTuttoClick(); });
         if (tipo == 0) {
             EditaScadEdit1Frame->Collega(ComandoSessione::SegnaInsoluto, [this] { ButtonSegnaInsolutoClick(); });
@@ -258,4 +262,21 @@ void TPaginaSessione::ButtonRaggruppaTuttoClick() {
     }
     if (f.exec() != QDialog::Accepted) return;
     riapri(codiceCorrente());
+}
+
+void TPaginaSessione::ButtonEditaBancheClick() {
+    // Not while an installment is in the editor: its save would write back
+    // the bank of ours it showed, and its commit would keep the window's
+    // pending assignments whatever the window's answer.
+    if (modo_ != 0 || sessione_->Storico()) return;
+    const auto corrente = codiceCorrente();
+    TEdBancForm f(*sessione_, window());
+    f.exec();
+    riapri(corrente);
+}
+
+void TPaginaSessione::ButtonProponiNsBancaClick() {
+    if (modo_ != 0 || sessione_->Storico()) return;
+    TProponiNsBancForm f(*sessione_, window());
+    if (f.exec() == QDialog::Accepted) riapri(codiceCorrente());
 }

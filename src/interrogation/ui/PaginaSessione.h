@@ -82,6 +82,9 @@ public slots:
     // Grouping: around the current row, and every group at once.
     void ButtonRaggruppaClick();
     void ButtonRaggruppaTuttoClick();
+    // Our bank: by hand, and from the master data.
+    void ButtonEditaBancheClick();
+    void ButtonProponiNsBancaClick();
 
 private:
     std::optional<qint64> codiceCorrente() const;
