@@ -15,6 +15,10 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
          QStringLiteral("stampa le scadenze che un'interrogazione restituisce, nel suo ordine")},
         {QStringLiteral("storicizza"), &ComandoStoricizza,
          QStringLiteral("storicizza un'interrogazione e stampa l'ID della storicizzazione")},
+        {QStringLiteral("raggruppa"), &ComandoRaggruppa,
+         QStringLiteral("mostra i raggruppamenti possibili di un'interrogazione e, con --si, li esegue")},
+        {QStringLiteral("proponi-ns-banca"), &ComandoProponiNsBanca,
+         QStringLiteral("assegna la ns. banca dalle anagrafiche (con --si) alle scadenze di un'interrogazione")},
         {QStringLiteral("saldo-conto"), &ComandoSaldoConto,
          QStringLiteral("stampa i totali dare e avere e il saldo di un conto")},
     };

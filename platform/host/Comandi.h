@@ -15,6 +15,8 @@ int ComandoInterrogazioni(const QStringList &argomenti);
 int ComandoInterroga(const QStringList &argomenti);
 int ComandoStoricizza(const QStringList &argomenti);
 int ComandoSaldoConto(const QStringList &argomenti);
+int ComandoRaggruppa(const QStringList &argomenti);
+int ComandoProponiNsBanca(const QStringList &argomenti);
 
 struct ComandoQuiral {
     QString nome;
