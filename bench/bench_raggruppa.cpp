@@ -1,8 +1,9 @@
 // "Ragruppa tutto" next to the raw database finding the same groups, in one
 // run on one company database.
 //
-// The customer installments (SCADCLI) are 2,000 customers' invoices and
-// credit notes (one in ten) due on six month ends, at one debtor bank and
+// The customer installments (SCADCLI) are invoices and
+// credit notes (one in ten) of one customer every 25 installments (2,000
+// customers for 50,000), due on six month ends, at one debtor bank and
 // one bank of ours: each customer has a handful of installments due on each
 // date, so nearly every customer and date makes a group. An editing session
 // is opened on all of them (not measured), then measured, at the smaller
@@ -37,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -62,17 +64,20 @@ const QString kGruppiGrezzi = QStringLiteral(
     "COALESCE(CODICEINTRAGGRUPP,0)=0 GROUP BY CODICEPERSONA, DATASCADENZA, COALESCE(CODICEBANCAAPPOGGIO,0), "
     "COALESCE(CODICENSBANCA,0) HAVING COUNT(*)>1 AND SUM(IIF(COALESCE(TIPODOC,0)=0,1,0))>0)");
 
+// 'righe' installments of righe / 25 customers (2,000 for 50,000): about
+// four of each customer due on each of six month ends.
 void riempi(db::Connection &c, qint64 righe) {
+    const qint64 clienti = std::max<qint64>(1, righe / 25);
     esegui(c, QStringLiteral("DELETE FROM SCADCLI"));
     esegui(c, QStringLiteral(
-                  "EXECUTE BLOCK (A INTEGER = ?) AS DECLARE I INTEGER = 0; BEGIN WHILE (I < A) DO BEGIN "
+                  "EXECUTE BLOCK (A INTEGER = ?, K INTEGER = ?) AS DECLARE I INTEGER = 0; BEGIN WHILE (I < A) DO BEGIN "
                   "INSERT INTO SCADCLI (CODICEINTERNO, DATADOCUMENTO, NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, "
                   "CODICEPERSONA, TOTALERATE, DATASCADENZA, CODICEPAGAMENTO, TIPOPAGAMENTO, IMPORTORATA, "
                   "IMPORTODOCUMENTO, CODICEBANCAAPPOGGIO, CODICENSBANCA, PAGATO, TIPODOC) VALUES (:I + 1, "
-                  "DATEADD(MOD(:I, 300) DAY TO DATE '2024-01-01'), 'FT' || :I, 'FT', 1, 'C' || LPAD(MOD(:I, 2000), 5, '0'), "
-                  "1, DATEADD(MOD(:I / 2000, 6) MONTH TO DATE '2024-01-31'), 1, 1, 100 + MOD(:I, 1000) / 7.0, 500, 7, 5, "
+                  "DATEADD(MOD(:I, 300) DAY TO DATE '2024-01-01'), 'FT' || :I, 'FT', 1, 'C' || LPAD(MOD(:I, :K), 5, '0'), "
+                  "1, DATEADD(MOD(:I / :K, 6) MONTH TO DATE '2024-01-31'), 1, 1, 100 + MOD(:I, 1000) / 7.0, 500, 7, 5, "
                   "0, IIF(MOD(:I, 10) = 0, 1, 0)); I = I + 1; END END"),
-           {righe});
+           {righe, clienti});
     esegui(c, QStringLiteral("SET GENERATOR CODICEINTERNOSCADCLICOUNTER TO 10000000"));
 }
 
@@ -148,7 +153,7 @@ int main(int argc, char **argv) {
                         anteprima / static_cast<double>(righe));
             std::printf("%-44s %10lld %10.4f\n", "  raggruppamento per riga", static_cast<long long>(righe),
                         fatti / static_cast<double>(righe));
-            messaggi.rispondi(false); // the session is thrown away
+            if (s.Modificato) messaggi.rispondi(false); // the session is thrown away
             s.Chiudi();
         }
     } catch (const std::exception &e) {
