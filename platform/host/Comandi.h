@@ -17,6 +17,8 @@ int ComandoStoricizza(const QStringList &argomenti);
 int ComandoSaldoConto(const QStringList &argomenti);
 int ComandoSegnalazioni(const QStringList &argomenti);
 int ComandoInviaSegnalazioni(const QStringList &argomenti);
+int ComandoRaggruppa(const QStringList &argomenti);
+int ComandoProponiNsBanca(const QStringList &argomenti);
 
 struct ComandoQuiral {
     QString nome;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class TTabXForm;
 class Messaggi;
@@ -95,6 +96,19 @@ public:
     QString RicercaBanca(const QString &chiaveIniziale = {});
     QString RicercaPagamento(const QString &chiaveIniziale = {});
     QString RicercaFraseSegnalazScad(const QString &chiaveIniziale = {});
+
+    // ---- Grouping in an editing session (DMQuiralF_Raggruppa.cpp) ----
+    // The installments of the session that may be grouped with the start:
+    // same person, due date, debtor bank and bank of ours (NULL as 0 for
+    // the banks), not requested, not paid, not posted, neither member nor
+    // head; by CODICEINTERNO. Own read transaction; throws db::DbError.
+    std::vector<qint64> TrovaScadenzeRaggruppabili(qint64 codiceSessione, qint64 codiceInizio);
+    // Makes the group of the start and the members ('tipo' 0 customers, 1
+    // suppliers): inserts its head into the session, links the start and
+    // the members to it, and returns the head's CODICEINTERNO. The head and
+    // the links are one unit in the session's main transaction, committed
+    // retaining. Throws Errore "Errore interno: " and the cause.
+    qint64 RaggruppaScadenze(int tipo, qint64 codiceSessione, const std::vector<qint64> &membri, qint64 codiceInizio);
 
     int CodiceProgetto = 0;
     // Situation numbers 1 to 48 (index 0 is situation 1).

@@ -117,8 +117,12 @@ TEST_F(PaginaSessione, ApreModificaEChiude) {
     EXPECT_TRUE(pulsante(ComandoSessione::Edit)->isEnabled());
     EXPECT_TRUE(pulsante(ComandoSessione::Chiudi)->isEnabled());
     // The commands of operations not built yet are shown, disabled.
-    EXPECT_TRUE(pulsante(ComandoSessione::Raggruppa)->isVisibleTo(finestra.get()));
-    EXPECT_FALSE(pulsante(ComandoSessione::Raggruppa)->isEnabled());
+    EXPECT_TRUE(pulsante(ComandoSessione::ContabilizzaInsoluto)->isVisibleTo(finestra.get()));
+    EXPECT_FALSE(pulsante(ComandoSessione::ContabilizzaInsoluto)->isEnabled());
+    // The marks, the grouping and our bank are plugged in.
+    for (ComandoSessione c : {ComandoSessione::SegnaTuttoPagato, ComandoSessione::SegnaInsoluto, ComandoSessione::Raggruppa,
+                              ComandoSessione::RaggruppaTutto, ComandoSessione::EditaBanche})
+        EXPECT_TRUE(pulsante(c)->isEnabled()) << static_cast<int>(c);
     EXPECT_FALSE(pulsante(ComandoSessione::ContabilizzaDistinta)->isVisibleTo(finestra.get()));
     EXPECT_FALSE(pagina->EditaScadEdit1Frame->PanelStatiCorrenti->isVisibleTo(finestra.get()));
 

@@ -3,11 +3,16 @@
 #include "ColoriSessione.h"
 #include "Comunicazione.h"
 #include "DMQuiralF.h"
+#include "EdBanc.h"
 #include "EditaScadEdit1.h"
 #include "EditaScadEdit2.h"
 #include "Errore.h"
 #include "InsDataGiroEffettiBanca.h"
+#include "MarcheSessione.h"
 #include "Messaggi.h"
+#include "ProponiNsBanc.h"
+#include "Raggrupp.h"
+#include "RaggTutto.h"
 #include "RavoGrid.h"
 #include "RavoQuery.h"
 #include "ScadDati.h"
@@ -15,6 +20,7 @@
 
 #include <DbError.h>
 
+#include <QDialog>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -49,6 +55,19 @@ TPaginaSessione::TPaginaSessione(TDataModuleQuiralF &dm, int tipo, bool storico,
             if (SettaPagina) SettaPagina(1);
             riapri(posizione);
         });
+    EditaScadEdit1Frame->Collega(ComandoSessione::SegnaTuttoEmRich, [this] { ButtonSegnaTuttoEmRichClick(); });
+    EditaScadEdit1Frame->Collega(ComandoSessione::SegnaTuttoPagato, [this] { ButtonSegnaTuttoPagatoClick(); });
+    if (!storico) {
+        EditaScadEdit1Frame->Collega(ComandoSessione::SegnaScadPagata, [this] { ButtonSegnaScadPagataClick(); });
+        EditaScadEdit1Frame->Collega(ComandoSessione::Raggruppa, [this] { ButtonRaggruppaClick(); });
+        EditaScadEdit1Frame->Collega(ComandoSessione::EditaBanche, [this] { ButtonEditaBancheClick(); });
+        EditaScadEdit1Frame->Collega(ComandoSessione::ProponiNsBanca, [this] { ButtonProponiNsBancaClick(); });
+        EditaScadEdit1Frame->Collega(ComandoSessione::RaggruppaTutto, [this] { ButtonRaggruppaTuttoClick(); });
+        if (tipo == 0) {
+            EditaScadEdit1Frame->Collega(ComandoSessione::SegnaInsoluto, [this] { ButtonSegnaInsolutoClick(); });
+            EditaScadEdit1Frame->Collega(ComandoSessione::SegnaPagInsoluto, [this] { ButtonSegnaPagInsolutoClick(); });
+        }
+    }
     connect(EditaScadEdit2Frame->ButtonMemorizza, &QPushButton::clicked, this, &TPaginaSessione::ButtonMemorizzaClick);
     connect(EditaScadEdit2Frame->ButtonAnnulla, &QPushButton::clicked, this, &TPaginaSessione::ButtonAnnullaClick);
 
@@ -189,4 +208,85 @@ void TPaginaSessione::ButtonChiudiClick() {
     if (!sessione_->Chiudi()) return;
     if (query_) query_->Close();
     if (SettaPagina) SettaPagina(0);
+}
+
+void TPaginaSessione::ButtonSegnaTuttoEmRichClick() {
+    if (modo_ != 0) return;
+    if (TMarcheSessione(*sessione_).SegnaTuttoRichiesta()) riapri(codiceCorrente());
+}
+
+void TPaginaSessione::ButtonSegnaTuttoPagatoClick() {
+    if (modo_ != 0) return;
+    if (TMarcheSessione(*sessione_).SegnaTuttoPagato()) riapri(codiceCorrente());
+}
+
+void TPaginaSessione::segna(int marca) {
+    if (modo_ != 0) return;
+    const auto esito = TMarcheSessione(*sessione_).Segna(static_cast<TMarcheSessione::Marca>(marca), codiceCorrente(),
+                                                         [this] {
+                                                             if (griglia_) griglia_->AnnullaRicerca();
+                                                         });
+    if (esito.scritto) {
+        riapri(esito.posizione);
+    } else if (esito.posizione && griglia_ && query_) {
+        // Redirected to a head that then refused the mark: the cursor
+        // stays on the head, as the question promised.
+        const int riga = query_->Trova({QStringLiteral("CODICEINTERNO")}, {QString::number(*esito.posizione)});
+        if (riga >= 0) griglia_->setRigaCorrente(riga);
+    }
+}
+
+void TPaginaSessione::ButtonSegnaScadPagataClick() { segna(static_cast<int>(TMarcheSessione::Marca::Pagata)); }
+
+void TPaginaSessione::ButtonSegnaInsolutoClick() { segna(static_cast<int>(TMarcheSessione::Marca::Insoluto)); }
+
+void TPaginaSessione::ButtonSegnaPagInsolutoClick() { segna(static_cast<int>(TMarcheSessione::Marca::PagInsoluto)); }
+
+void TPaginaSessione::ButtonRaggruppaClick() {
+    if (modo_ != 0 || sessione_->Storico()) return;
+    TRaggruppForm f(*sessione_, window());
+    try {
+        if (!f.Prepara(codiceCorrente())) return;
+    } catch (const db::DbError &e) {
+        dm_.messaggi().errore(QStringLiteral("Errore interno durante la lettura dei dati:\r\n") + e.messaggio());
+        return;
+    }
+    if (f.exec() != QDialog::Accepted) return;
+    if (griglia_) griglia_->AnnullaRicerca();
+    riapri(f.Capogruppo());
+}
+
+void TPaginaSessione::ButtonRaggruppaTuttoClick() {
+    // Not while an installment is in the editor: its save would write back
+    // the grouping flags it showed before the groups were made.
+    if (modo_ != 0 || sessione_->Storico()) return;
+    TRaggTuttoForm f(*sessione_, window());
+    try {
+        if (!f.CaricaAnteprima(sessione_->CodiceSessione(), sessione_->Tipo())) {
+            dm_.messaggi().avviso(QStringLiteral("Non è stata individuata nessuna scadenza raggruppabile"));
+            return;
+        }
+    } catch (const db::DbError &e) {
+        dm_.messaggi().errore(QStringLiteral("Errore interno durante la lettura dei dati:\r\n") + e.messaggio());
+        return;
+    }
+    if (f.exec() != QDialog::Accepted) return;
+    riapri(codiceCorrente());
+}
+
+void TPaginaSessione::ButtonEditaBancheClick() {
+    // Not while an installment is in the editor: its save would write back
+    // the bank of ours it showed, and its commit would keep the window's
+    // pending assignments whatever the window's answer.
+    if (modo_ != 0 || sessione_->Storico()) return;
+    const auto corrente = codiceCorrente();
+    TEdBancForm f(*sessione_, window());
+    f.exec();
+    riapri(corrente);
+}
+
+void TPaginaSessione::ButtonProponiNsBancaClick() {
+    if (modo_ != 0 || sessione_->Storico()) return;
+    TProponiNsBancForm f(*sessione_, window());
+    if (f.exec() == QDialog::Accepted) riapri(codiceCorrente());
 }

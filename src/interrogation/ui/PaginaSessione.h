@@ -73,11 +73,24 @@ public slots:
     void ButtonMemorizzaClick();
     void ButtonAnnullaClick();
     void ButtonChiudiClick();
+    // The status marks: on every row, and on the current row.
+    void ButtonSegnaTuttoEmRichClick();
+    void ButtonSegnaTuttoPagatoClick();
+    void ButtonSegnaScadPagataClick();
+    void ButtonSegnaInsolutoClick();
+    void ButtonSegnaPagInsolutoClick();
+    // Grouping: around the current row, and every group at once.
+    void ButtonRaggruppaClick();
+    void ButtonRaggruppaTuttoClick();
+    // Our bank: by hand, and from the master data.
+    void ButtonEditaBancheClick();
+    void ButtonProponiNsBancaClick();
 
 private:
     std::optional<qint64> codiceCorrente() const;
     void riapri(std::optional<qint64> posizionaSu);
     void seguiRigaCorrente();
+    void segna(int marca);
 
     TDataModuleQuiralF &dm_;
     std::unique_ptr<TSessioneEditaScad> sessione_;
