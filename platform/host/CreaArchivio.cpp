@@ -6,6 +6,7 @@
 #include "InterrogazioniDemo.h"
 #include "Errore.h"
 #include "Messaggi.h"
+#include "RibaDemo.h"
 #include "ScadenzeOrdiniDemo.h"
 #include "TabX.h"
 #include "TestiArchivio.h"
@@ -178,6 +179,7 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             avanza(QStringLiteral("Scadenze degli ordini"));
             GeneraScadenzeOrdiniDemo(dm);
             ScriviInterrogazioniDemo(sessione.IBDatabase1, o.oggi);
+            ScriviInterrogazioneRibaDemo(sessione.IBDatabase1, o.oggi);
         }
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore durante la creazione dell'installazione:\r") + e.messaggio());
