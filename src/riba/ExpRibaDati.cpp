@@ -3,6 +3,7 @@
 #include "DMQuiralF.h"
 #include "DatiRiba.h"
 #include "Errore.h"
+#include "Formati.h"
 #include "Messaggi.h"
 #include "ParScadDati.h"
 #include "ScritturaAtomica.h"
@@ -35,7 +36,9 @@ void TExpRibaDati::CaricaScadenze(qint64 codiceSessione, const riba::BancaRiba &
 
 QString TExpRibaDati::NomeFileProposto(const QDate &oggi) {
     TTabXForm &s = dm_.TabX();
+    // The parameter store keeps apostrophes as the acute accent.
     QString cartella = s.ValoreTabX(kPercorsoExport).trimmed();
+    if (!QFileInfo(cartella).isDir()) cartella = formati::accentiInApici(cartella);
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
         cartella = QFileInfo(s.GetV(QStringLiteral("Archivio"))).absolutePath();
     // A character a file name cannot hold is replaced, so that the name
