@@ -20,7 +20,7 @@
 #include "Resoconto.h"
 #include "Scadenze.h"
 #include "TabX.h"
-#include "schedule_ui/Scad.h"
+#include "Scad.h"
 
 #include <Connection.h>
 #include <Statement.h>

@@ -3,7 +3,7 @@
 #include <Connection.h>
 #include <DbError.h>
 #include <Formati.h>
-#include <Iban.h>
+#include <VerificaIban.h>
 #include <Statement.h>
 #include <Transaction.h>
 

@@ -117,13 +117,14 @@ bool TRavoRicercheForm::apri() {
 
 bool TRavoRicercheForm::chiavePresente() {
     QStringList condizioni;
-    for (const QString &c : richiesta_.posizionaCampi)
+    for (const QString &c : richiesta_.posizionaCampi + richiesta_.filtroCampi)
         condizioni << QStringLiteral("(") + griglia::Identificatore(c) + QStringLiteral("=?)");
     try {
         db::Statement q(sessione_.IBDatabase1, transazione_,
                         QStringLiteral("SELECT FIRST 1 1 FROM ") + griglia::Identificatore(richiesta_.tabella) +
                             QStringLiteral("\nWHERE ") + condizioni.join(QStringLiteral(" AND ")));
-        for (int i = 0; i < richiesta_.posizionaValori.size(); ++i) q.set(i, richiesta_.posizionaValori[i]);
+        const QStringList valori = richiesta_.posizionaValori + richiesta_.filtroValori;
+        for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);
         q.execute();
         return q.fetch();
     } catch (const db::DbError &) {
@@ -138,6 +139,11 @@ void TRavoRicercheForm::componi() {
     const QString tabella = griglia::Identificatore(richiesta_.tabella);
     db::Istruzione istruzione(QStringList{QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
                                           QStringLiteral("  ") + tabella});
+    // The request's filter keeps only its rows, whatever the user types.
+    for (int i = 0; i < richiesta_.filtroCampi.size(); ++i)
+        istruzione.aggiungiCondizione(QStringLiteral("(") + tabella + QLatin1Char('.') +
+                                          griglia::Identificatore(richiesta_.filtroCampi[i]) + QStringLiteral("=?)"),
+                                      {richiesta_.filtroValori[i]});
     for (size_t i = 0; i < richiesta_.campi.size(); ++i) {
         const QString testo = EditRicerca[i]->text().trimmed();
         if (testo.isEmpty()) continue;

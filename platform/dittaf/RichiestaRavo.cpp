@@ -59,7 +59,9 @@ std::optional<RichiestaRavo> LeggiRichiesta(const QByteArray &testo, QString &er
                     if (!c.isEmpty()) r.ritorno << c;
                 } else xml.skipCurrentElement();
             });
-        } else if (nome == QLatin1String("PosizionaCampo")) {
+        } else if (nome == QLatin1String("PosizionaCampo") || nome == QLatin1String("Filtro")) {
+            QStringList &campi = nome == QLatin1String("Filtro") ? r.filtroCampi : r.posizionaCampi;
+            QStringList &valori = nome == QLatin1String("Filtro") ? r.filtroValori : r.posizionaValori;
             figli(xml, [&](const QString &n) {
                 if (n != QLatin1String("Campo")) {
                     xml.skipCurrentElement();
@@ -72,8 +74,8 @@ std::optional<RichiestaRavo> LeggiRichiesta(const QByteArray &testo, QString &er
                     else xml.skipCurrentElement();
                 });
                 if (!campo.isEmpty()) {
-                    r.posizionaCampi << campo;
-                    r.posizionaValori << valore;
+                    campi << campo;
+                    valori << valore;
                 }
             });
         } else xml.skipCurrentElement();
@@ -122,6 +124,8 @@ bool VerificaRichiesta(db::Connection &ditta, RichiestaRavo &r, QString &errore)
     for (QString &c : r.ritorno)
         if (!verifica(c)) return false;
     for (QString &c : r.posizionaCampi)
+        if (!verifica(c)) return false;
+    for (QString &c : r.filtroCampi)
         if (!verifica(c)) return false;
     if (!r.focus.isEmpty() && !verifica(r.focus)) return false;
     return true;

@@ -26,6 +26,8 @@ struct RichiestaRavo {
     QStringList ritorno;           // return columns
     QStringList posizionaCampi;    // columns of the row to start on...
     QStringList posizionaValori;   // ...and their values
+    QStringList filtroCampi;       // only the rows whose columns...
+    QStringList filtroValori;      // ...equal these values
 };
 
 // Reads a request. Nothing when the text is not a well-formed request: no

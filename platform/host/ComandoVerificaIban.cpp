@@ -10,7 +10,7 @@
 #include "Comandi.h"
 
 #include "Argomenti.h"
-#include "Iban.h"
+#include "VerificaIban.h"
 #include "Messaggi.h"
 
 #include <QList>

@@ -1,5 +1,6 @@
 #include "CreaArchivio.h"
 
+#include "ContabilitaDemo.h"
 #include "DMQuiralF.h"
 #include "Demo.h"
 #include "GenScadDati.h"
@@ -180,6 +181,7 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             GeneraScadenzeOrdiniDemo(dm);
             ScriviInterrogazioniDemo(sessione.IBDatabase1, o.oggi);
             ScriviInterrogazioneRibaDemo(sessione.IBDatabase1, o.oggi);
+            ScriviPrimaNotaDemo(sessione, messaggi, o.oggi);
         }
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore durante la creazione dell'installazione:\r") + e.messaggio());

@@ -9,7 +9,7 @@
 #include "IntScad.h"
 #include "ParScad.h"
 #include "Personal.h"
-#include "schedule_ui/Scad.h"
+#include "Scad.h"
 
 #include <cstdint>
 #include <type_traits>

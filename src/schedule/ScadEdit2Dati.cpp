@@ -3,7 +3,7 @@
 #include "DMQuiralF.h"
 #include "Errore.h"
 #include "Formati.h"
-#include "Iban.h"
+#include "VerificaIban.h"
 #include "Messaggi.h"
 #include "TabX.h"
 #include "TabelleRate.h"

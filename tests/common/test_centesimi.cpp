@@ -1,18 +1,16 @@
-// The exact money type and the Italian amount format: tables of cases, and
-// the proof that exact cents round as the system's decimal rounding
-// (Arrotonda) did on the same amounts.
+// The exact money type: tables of cases, and the proof that exact cents
+// round as the system's decimal rounding (Arrotonda) did on the same
+// amounts. Their Italian text is the formatter's (test_formati.cpp).
 
 #include "Arrotonda.h"
 #include "Centesimi.h"
 #include "Errore.h"
-#include "Formati.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -149,65 +147,6 @@ TEST(Centesimi, SameResultsAsTheDecimalRounding) {
         if (Centesimi(valore).diviso(parti) != Centesimi(rata)) {
             ++differenze;
             ADD_FAILURE() << euro << " in " << parti;
-        }
-    }
-}
-
-// ================================================================ the Italian format
-
-TEST(FormatoImporti, WrittenWithDecimalCommaAndThousandsDots) {
-    const struct {
-        qint64 centesimi;
-        const char *conMigliaia, *senza;
-    } casi[] = {
-        {0, "0,00", "0,00"},
-        {5, "0,05", "0,05"},
-        {-1, "-0,01", "-0,01"},
-        {123450, "1.234,50", "1234,50"},
-        {-100000, "-1.000,00", "-1000,00"},
-        {99999, "999,99", "999,99"},
-        {Centesimi::kMassimoArchivio, "9.999.999.999.999,99", "9999999999999,99"},
-        {std::numeric_limits<qint64>::min(), "-92.233.720.368.547.758,08", "-92233720368547758,08"},
-    };
-    for (const auto &c : casi) {
-        EXPECT_EQ(formati::importo(Centesimi(c.centesimi)), QString::fromLatin1(c.conMigliaia));
-        EXPECT_EQ(formati::importo(Centesimi(c.centesimi), false), QString::fromLatin1(c.senza));
-    }
-    EXPECT_EQ(formati::limitiImporti(), QStringLiteral("da -9.999.999.999.999,99 a 9.999.999.999.999,99"));
-}
-
-TEST(FormatoImporti, ReadBackExactlyOrRefused) {
-    const struct {
-        const char *testo;
-        std::optional<qint64> atteso;
-    } casi[] = {
-        {"1234,5", 123450},
-        {"1.234,50", 123450},
-        {" -3 ", -300},
-        {"+0,07", 7},
-        {",5", 50},
-        {"12,", 1200},
-        {"1,230", 123},  // trailing zeros beyond the cents are no fraction of a cent
-        {"9.999.999.999.999,99", Centesimi::kMassimoArchivio},
-        {"99999999999999,99", 9'999'999'999'999'999}, // read; the archive limit is the caller's check
-        {"1234.5", std::nullopt}, // "." is the thousands separator
-        {"1.23,4", std::nullopt},
-        {"12,345", std::nullopt}, // not exact to the cent
-        {"", std::nullopt},
-        {"-", std::nullopt},
-        {",", std::nullopt},
-        {"1e3", std::nullopt},
-        {"mille", std::nullopt},
-        {"12345678901234567", std::nullopt}, // beyond 16 integer digits
-    };
-    for (const auto &c : casi) {
-        const auto letto = formati::leggiImporto(QString::fromLatin1(c.testo));
-        if (c.atteso) {
-            ASSERT_TRUE(letto.has_value()) << c.testo;
-            EXPECT_EQ(*letto, Centesimi(*c.atteso)) << c.testo;
-            EXPECT_EQ(formati::leggiImporto(formati::importo(*letto)), letto) << c.testo;
-        } else {
-            EXPECT_FALSE(letto.has_value()) << c.testo;
         }
     }
 }

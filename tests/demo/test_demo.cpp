@@ -136,7 +136,7 @@ std::string difettiIban(const QString &iban, const QString &cin, const QString &
     return {};
 }
 
-TEST(ControlliDiRiferimento, RiconosconoCodiciNoti) {
+TEST(ControlliDiRiferimento, RecogniseKnownCodes) {
     EXPECT_TRUE(partitaIvaValida(QStringLiteral("01234567897")));
     EXPECT_FALSE(partitaIvaValida(QStringLiteral("01234567890")));
     EXPECT_TRUE(codiceFiscalePersonaValido(QStringLiteral("RSSMRA80A01H501U")));
@@ -172,7 +172,7 @@ protected:
 std::unique_ptr<test::ArchivioTemporaneo> DittaDemo::archivio_;
 std::vector<std::pair<int, QString>> DittaDemo::avanzamenti_;
 
-TEST_F(DittaDemo, RaggiungeIMinimiESenzaScadenze) {
+TEST_F(DittaDemo, ReachesTheMinimumsWithoutInstallments) {
     const std::pair<const char *, qint64> minimi[] = {
         {"SELECT COUNT(*) FROM CLIENTI", 50},
         {"SELECT COUNT(*) FROM FORNITO", 20},
@@ -209,7 +209,7 @@ TEST_F(DittaDemo, RaggiungeIMinimiESenzaScadenze) {
     EXPECT_EQ(conta(ditta(), QStringLiteral("SELECT COUNT(*) FROM FRASISEGNALAZSCAD")), 3);
 }
 
-TEST_F(DittaDemo, ScriveIParametriDellaDitta) {
+TEST_F(DittaDemo, WritesTheCompanyParameters) {
     const std::pair<const char *, const char *> attesi[] = {
         {"FTE_IndirizzoCedente", "Viale dell\u00b4Industria 27"},
         {"FTE_CittaCedente", "Monza"},
@@ -236,7 +236,7 @@ TEST_F(DittaDemo, ScriveIParametriDellaDitta) {
     EXPECT_EQ(leggi("FTE_CFCedente"), leggi("FTE_PICedente"));
 }
 
-TEST_F(DittaDemo, CoordinateBancarieValide) {
+TEST_F(DittaDemo, BankCoordinatesAreValid) {
     db::Transaction tr(ditta());
     int controllati = 0;
     for (const char *tabella : {"CLIENTI", "FORNITO"}) {
@@ -274,7 +274,7 @@ TEST_F(DittaDemo, CoordinateBancarieValide) {
     }
 }
 
-TEST_F(DittaDemo, IdentificativiFiscaliValidi) {
+TEST_F(DittaDemo, TaxIdentifiersAreValid) {
     db::Transaction tr(ditta());
     int persone = 0, enti = 0;
     for (const char *tabella : {"CLIENTI", "FORNITO"}) {
@@ -311,7 +311,7 @@ TEST_F(DittaDemo, IdentificativiFiscaliValidi) {
 }
 
 // Stored texts keep the apostrophe as the acute accent.
-TEST_F(DittaDemo, ApostrofiMemorizzatiComeAccento) {
+TEST_F(DittaDemo, ApostrophesAreStoredAsTheAccent) {
     const char *colonne[] = {"CLIENTI.RAGSOC",          "CLIENTI.INDIRIZZO",  "FORNITO.RAGSOC",
                              "RIGHE.DESCRIZIONE",       "PCONTI.DESCRIZIONE", "CAUSALI.DESCRIZIONE",
                              "FRASISEGNALAZSCAD.TESTO", "TABX.TESTO",         "CODIVA.DESCRIZIONEESTESA"};
@@ -416,7 +416,7 @@ void controllaTotali(db::Connection &c, const TipoDocumenti &t) {
     EXPECT_GT(documenti, 0) << t.testa;
 }
 
-TEST_F(DittaDemo, TotaliDeiDocumentiQuadranoConLeRighe) {
+TEST_F(DittaDemo, DocumentTotalsAgreeWithTheirLines) {
     const TipoDocumenti tipi[] = {
         {"FATTURE", "RIGHE", "CODICEFATTURA", true},
         {"FATTURECAR", "RIGHECAR", "CODICEFATTURACAR", true},
@@ -437,7 +437,7 @@ TEST_F(DittaDemo, TotaliDeiDocumentiQuadranoConLeRighe) {
 
 // Sales documents and orders are numbered from 1 each year within their line,
 // in date order; every document falls in the twelve months before today.
-TEST_F(DittaDemo, DocumentiNelPeriodoENumeratiPerLineaEAnno) {
+TEST_F(DittaDemo, DocumentsFallInThePeriodNumberedByLineAndYear) {
     db::Transaction tr(ditta());
     for (const char *tabella : {"FATTURE", "ORDC", "ORDF", "FATTURECAR"}) {
         db::Statement q(ditta(), tr,
@@ -483,7 +483,7 @@ TEST_F(DittaDemo, DocumentiNelPeriodoENumeratiPerLineaEAnno) {
 }
 
 // The schema has no foreign keys: every code the data use must exist.
-TEST_F(DittaDemo, OgniRiferimentoEsiste) {
+TEST_F(DittaDemo, EveryReferenceExists) {
     const char *orfani[] = {
         "SELECT COUNT(*) FROM FATTURE F WHERE NOT EXISTS (SELECT 1 FROM CLIENTI C WHERE C.CODICE=F.CODICECLIENTE)",
         "SELECT COUNT(*) FROM FATTURECAR F WHERE NOT EXISTS (SELECT 1 FROM FORNITO C WHERE C.CODICE=F.CODICEFORNITORE)",
@@ -547,7 +547,7 @@ TEST_F(DittaDemo, OgniRiferimentoEsiste) {
 }
 
 // The payment terms exercise every rule of the due-date calculator.
-TEST_F(DittaDemo, CondizioniDiPagamentoCopronoOgniRegola) {
+TEST_F(DittaDemo, PaymentTermsCoverEveryRule) {
     const char *riba = "TIPOPAGAMENTO IN (SELECT CODICE FROM TIPIPAG WHERE REGOLE CONTAINING 'TipoPagamentoRiba=SI')";
     const QString casi[] = {
         QStringLiteral("DECORRENZA=0 AND DIFFGGRATA1DADECORR=0 AND NUMERORATE=1"), // rimessa diretta
@@ -586,7 +586,7 @@ TEST_F(DittaDemo, CondizioniDiPagamentoCopronoOgniRegola) {
         0);
 }
 
-TEST_F(DittaDemo, AvanzamentoDaZeroACento) {
+TEST_F(DittaDemo, ProgressGoesFromZeroToAHundred) {
     ASSERT_GE(avanzamenti_.size(), 5u);
     EXPECT_EQ(avanzamenti_.front().first, 0);
     EXPECT_EQ(avanzamenti_.back().first, 100);
@@ -598,7 +598,7 @@ TEST_F(DittaDemo, AvanzamentoDaZeroACento) {
 
 // ---- determinism and atomicity, each on fresh databases
 
-TEST(RiempimentoDemo, StessaDataStessiDatiEArchivioPienoRifiutato) {
+TEST(RiempimentoDemo, SameDateGivesSameDataAndAFullArchiveIsRefused) {
     test::ArchivioTemporaneo primo, secondo;
     RiempiDittaDemo(primo.ditta(), kOggi);
     RiempiDittaDemo(secondo.ditta(), kOggi);
@@ -620,7 +620,7 @@ TEST(RiempimentoDemo, StessaDataStessiDatiEArchivioPienoRifiutato) {
 }
 
 // One transaction: a failure late in the fill leaves every table empty.
-TEST(RiempimentoDemo, UnErroreNonLasciaNulla) {
+TEST(RiempimentoDemo, AFailureLeavesNothing) {
     for (const char *mancante : {"ORDF", "RIGHECAR"}) {
         SCOPED_TRACE(mancante);
         test::ArchivioTemporaneo archivio;

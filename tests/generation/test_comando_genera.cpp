@@ -1,20 +1,16 @@
 // quiral genera-scadenze, run as the office runs it at month end.
 
 #include "Archivio.h"
+#include "Quiral.h"
 #include "StampaQt.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
 using test::ArchivioDitta;
+using test::EsitoComando;
 using test::Fattura;
-
-struct Esito {
-    int codice = -1;
-    QString uscita, errori;
-};
 
 class ComandoGenera : public ::testing::Test {
 protected:
@@ -22,17 +18,10 @@ protected:
 
     // Runs the command on the installation; the test's own attachment is
     // closed first, since an embedded database opens in one process only.
-    Esito esegui(QStringList argomenti, bool conInstallazione = true) {
+    EsitoComando esegui(QStringList argomenti, bool conInstallazione = true) {
         archivio.chiudi();
         if (conInstallazione) argomenti << QStringLiteral("--installazione") << archivio.cartella();
-        QProcess p;
-        p.start(QStringLiteral(QUIRAL_ESEGUIBILE), QStringList{QStringLiteral("genera-scadenze")} + argomenti);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        Esito e;
-        e.codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        e.uscita = QString::fromUtf8(p.readAllStandardOutput());
-        e.errori = QString::fromUtf8(p.readAllStandardError());
-        return e;
+        return test::eseguiQuiral(QStringList{QStringLiteral("genera-scadenze")} + argomenti);
     }
 
     int rate() { return archivio.valore(QStringLiteral("SELECT COUNT(*) FROM SCADCLI")).toInt(); }
@@ -56,7 +45,7 @@ TEST_F(ComandoGenera, WrongUsageExitsWithTwo) {
         {QStringLiteral("--tipo")},
     };
     for (const QStringList &argomenti : casi) {
-        const Esito e = esegui(argomenti);
+        const EsitoComando e = esegui(argomenti);
         EXPECT_EQ(e.codice, 2) << argomenti.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(e.errori.contains(QStringLiteral("Uso: quiral genera-scadenze"))) << e.errori.toStdString();
         EXPECT_TRUE(e.uscita.isEmpty());
@@ -70,7 +59,7 @@ TEST_F(ComandoGenera, AnalysisPrintsTheLogAndWritesNothing) {
     cattiva.pagamento = 99;
     cattiva.decorrenza = QDate(2024, 1, 31);
     archivio.fattura(cattiva);
-    const Esito e = esegui({QStringLiteral("--tipo"), QStringLiteral("0")});
+    const EsitoComando e = esegui({QStringLiteral("--tipo"), QStringLiteral("0")});
     EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
     const QStringList righe = e.uscita.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(righe.isEmpty());
@@ -96,7 +85,7 @@ TEST_F(ComandoGenera, ARefusedFilterExitsWithOne) {
         {{QStringLiteral("--linea"), QStringLiteral("FCAR")}, "La linea \"FCAR\" non è tra le linee delle fatture"},
     };
     for (const auto &c : casi) {
-        const Esito e = esegui(QStringList{QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--si")} + c.argomenti);
+        const EsitoComando e = esegui(QStringList{QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--si")} + c.argomenti);
         EXPECT_EQ(e.codice, 1) << c.messaggio;
         EXPECT_EQ(e.errori.trimmed(), QString::fromUtf8(c.messaggio));
         EXPECT_TRUE(e.uscita.isEmpty()) << e.uscita.toStdString();
@@ -106,7 +95,7 @@ TEST_F(ComandoGenera, ARefusedFilterExitsWithOne) {
 
 TEST_F(ComandoGenera, WithSiItGeneratesAndThenFindsNothingMore) {
     dueFatture();
-    Esito e = esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--linea"), QStringLiteral("FT"),
+    EsitoComando e = esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--linea"), QStringLiteral("FT"),
                       QStringLiteral("--numero-iniziale"), QStringLiteral("1"), QStringLiteral("--numero-finale"),
                       QStringLiteral("1"), QStringLiteral("--si")});
     EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
@@ -135,7 +124,7 @@ TEST_F(ComandoGenera, NothingGenerableOrAFailedRunExitsWithOne) {
     Fattura cattiva;
     cattiva.pagamento = 99;
     archivio.fattura(cattiva);
-    Esito e = esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--si")});
+    EsitoComando e = esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--si")});
     EXPECT_EQ(e.codice, 1);
     EXPECT_EQ(e.errori.trimmed(),
               QStringLiteral("Non è stato trovato nessun documento per il quale sia possibile effettuare la generazione scadenze"));
@@ -157,7 +146,7 @@ TEST_F(ComandoGenera, NothingGenerableOrAFailedRunExitsWithOne) {
 }
 
 TEST_F(ComandoGenera, AMissingInstallationExitsWithOne) {
-    const Esito e = esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--installazione"),
+    const EsitoComando e = esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--installazione"),
                             archivio.cartella() + QStringLiteral("/manca")},
                            false);
     EXPECT_EQ(e.codice, 1);

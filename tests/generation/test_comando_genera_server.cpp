@@ -4,6 +4,7 @@
 
 #include "Archivio.h"
 #include "DbTest.h"
+#include "Quiral.h"
 #include "StampaQt.h"
 
 #include <Statement.h>
@@ -40,7 +41,7 @@ protected:
                               QStringLiteral("--si"), QStringLiteral("--installazione"), cartella};
         if (senzaSpese) argomenti << QStringLiteral("--senza-spese-bancarie");
         auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(QUIRAL_ESEGUIBILE), argomenti);
+        p->start(test::programmaQuiral(), argomenti);
         return p;
     }
 

@@ -4,16 +4,15 @@
 // installation that generates through the same code.
 
 #include "Archivio.h"
-#include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "GenScadDati.h"
+#include "Installazione.h"
 #include "StampaQt.h"
 #include "TabX.h"
 
 #include <Statement.h>
 #include <Transaction.h>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -342,7 +341,7 @@ TEST_F(Generazione, NothingIsVisibleBeforeTheEndOfTheRun) {
     EXPECT_TRUE(r.notifiche.contains(QStringLiteral("Caricamento anteprima in corso")));
 }
 
-TEST_F(Generazione, QuestionAndRefusals) {
+TEST_F(Generazione, RefusesWhenNothingIsGenerableAndWritesNothingOnNo) {
     // Nothing analysed, or nothing found.
     {
         Sessione s(archivio.cartella());
@@ -475,17 +474,8 @@ TEST_F(Generazione, LongInvoiceNumbersAreKeptWhole) {
 // The demo installation generates through this code the invoices older
 // than two months and leaves the newer ones.
 TEST(GenerazioneDemo, TheDemoInstallationHasTheInstallmentsOfItsOlderInvoices) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    OpzioniCreaArchivio o;
-    o.cartella = dir.path();
-    o.demo = true;
-    o.oggi = QDate(2024, 6, 14);
-    MessaggiRegistrati m;
-    const QString archivio = CreaArchivio(o, m);
-    ASSERT_FALSE(archivio.isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
-    db::Connection c;
-    c.attach(archivio, QStringLiteral("SYSDBA"), QStringLiteral("x"));
+    test::Installazione demo(QDate(2024, 6, 14));
+    db::Connection &c = demo.ditta();
     auto conta = [&](const QString &sql) {
         db::Transaction tr(c);
         db::Statement q(c, tr, sql);

@@ -114,7 +114,7 @@ TEST(Ricerca, ConditionOfEachKindBindsWhatWasTyped) {
     EXPECT_EQ(ComponiRicerca("T.C", GenereCampo::Data, con([](auto &p) { p.data1 = "31/02/2024"; })).stato, EsitoRicerca::Attesa);
 }
 
-TEST(Ricerca, OrderAndGenericSearch) {
+TEST(Ricerca, OrderAndGenericSearchBindWhatWasTyped) {
     ParametriRicerca p;
     EXPECT_EQ(OrdineRicerca("T.C", GenereCampo::Testo, p), QStringLiteral("ORDER BY UPPER(T.C)"));
     p.ordinamento = OrdinamentoRicerca::Decrescente;
@@ -162,7 +162,7 @@ protected:
 
 // The tables, columns and keys the grid looks up are the database layer's
 // (test_utilita); here the server's description of a statement.
-TEST_F(GrigliaDb, StatementColumnsAndTheirOrigins) {
+TEST_F(GrigliaDb, StatementColumnsKnowTheirOrigins) {
     db::Transaction tr(ditta());
     const auto campi = DescriviIstruzione(
         ditta(), tr, QStringLiteral("SELECT AA.CODICE, AA.RAGSOC AS NOME, 1+1 AS X, S.DATASCADENZA FROM CLIENTI AA, SCADCLI S WHERE AA.CODICE=:C"));
@@ -272,7 +272,7 @@ TEST_F(GrigliaDb, RowsKeptGiveBackEveryValueAsTheStatementReadIt) {
 
 // Values no statement gives are kept through their stream form; a field
 // past the row's last reads as NULL.
-TEST(RigaCompatta, OtherTypesAndMissingFields) {
+TEST(RigaCompatta, OtherTypesAreKeptAndMissingFieldsReadAsNull) {
     QByteArray riga;
     AggiungiCella(riga, QVariant(QByteArray("\0x", 2)));
     AggiungiCella(riga, QVariant(42));
@@ -367,7 +367,7 @@ TEST_F(Aspetti, AnotherUsersLayoutIsTakenOver) {
     EXPECT_EQ(a.leggi({520, 2, 7})[1], sue[1]);
 }
 
-TEST_F(Aspetti, SettingsAndSearchDialogState) {
+TEST_F(Aspetti, SettingsAndSearchDialogStateAreReadAndKept) {
     ArchivioAspetto a(ditta());
     const ImpostazioniGriglia predefinite = a.impostazioni(1, 520);
     EXPECT_TRUE(predefinite.ricercaTemporizzata);

@@ -414,7 +414,7 @@ TEST_F(Griglia, DateAndNumberColumnsAdaptTheDialog) {
     EXPECT_EQ(colonna(), (QStringList{"3", "2"}));
 }
 
-TEST_F(Griglia, GenericSearchAndCancel) {
+TEST_F(Griglia, GenericSearchRunsOnEseguiAndCancellingItRestoresTheList) {
     senzaTimer();
     apri();
     QSignalSpy inizio(griglia.get(), &TRavoGrid::OnInizioRicerca);
@@ -641,7 +641,7 @@ TEST_F(Griglia, AnotherUsersLayoutIsTakenOverWithItsOrder) {
 
 // ------------------------------------------------------------ keys, menu, query window, fetching
 
-TEST_F(Griglia, KeysAndMenu) {
+TEST_F(Griglia, KeysWorkAndMenuItemsAreEnabledOnlyWhenUsable) {
     apri();
     griglia->setFocus();
     griglia->setCurrentIndex(griglia->model()->index(0, 1));

@@ -2,19 +2,14 @@
 // them.
 
 #include "Archivio.h"
+#include "Quiral.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
 using test::ArchivioDitta;
-
-struct Esito {
-    int codice = -1;
-    QString uscita, errori;
-    QStringList righe() const { return uscita.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-};
+using test::EsitoComando;
 
 const QString kIntestazione = QStringLiteral(
     "CODICEINTERNO;DATADOCUMENTO;NUMERODOCUMENTO;LINEADOCUMENTO;NUMERORATA;CODICEPERSONA;DATASCADENZA;IMPORTORATA;"
@@ -26,17 +21,10 @@ protected:
 
     // The test's own attachment is closed first: an embedded database opens
     // in one process only.
-    Esito esegui(const QString &comando, QStringList argomenti) {
+    EsitoComando esegui(const QString &comando, QStringList argomenti) {
         archivio.chiudi();
         argomenti << QStringLiteral("--installazione") << archivio.cartella();
-        QProcess p;
-        p.start(QStringLiteral(QUIRAL_ESEGUIBILE), QStringList{comando} + argomenti);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        Esito e;
-        e.codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        e.uscita = QString::fromUtf8(p.readAllStandardOutput());
-        e.errori = QString::fromUtf8(p.readAllStandardError());
-        return e;
+        return test::eseguiQuiral(QStringList{comando} + argomenti);
     }
 
     void SetUp() override {
@@ -66,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(ComandoInterroga, UsoErratoEsceConDue) {
+TEST_F(ComandoInterroga, WrongUsageExitsWithTwo) {
     const std::pair<const char *, QStringList> casi[] = {
         {"interrogazioni", {}},
         {"interrogazioni", {QStringLiteral("--tipo"), QStringLiteral("2")}},
@@ -78,22 +66,22 @@ TEST_F(ComandoInterroga, UsoErratoEsceConDue) {
         {"interroga", {QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--data"), QStringLiteral("1")}},
     };
     for (const auto &[comando, argomenti] : casi) {
-        const Esito e = esegui(QLatin1String(comando), argomenti);
+        const EsitoComando e = esegui(QLatin1String(comando), argomenti);
         EXPECT_EQ(e.codice, 2) << comando << ' ' << argomenti.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(e.uscita.isEmpty());
         EXPECT_TRUE(e.errori.contains(QStringLiteral("Uso: quiral ") + QLatin1String(comando)));
     }
-    const Esito aiuto = esegui(QStringLiteral("interroga"), {QStringLiteral("--help")});
+    const EsitoComando aiuto = esegui(QStringLiteral("interroga"), {QStringLiteral("--help")});
     EXPECT_EQ(aiuto.codice, 0);
     EXPECT_TRUE(aiuto.uscita.startsWith(QStringLiteral("Uso: quiral interroga")));
 }
 
-TEST_F(ComandoInterroga, ElencoDelleDefinizioniEDelleStoricizzazioni) {
+TEST_F(ComandoInterroga, ListsTheDefinitionsAndTheSnapshots) {
     EXPECT_EQ(esegui(QStringLiteral("interrogazioni"), {QStringLiteral("--tipo"), QStringLiteral("0")}).righe(),
               (QStringList{QStringLiteral("1;Tutte"), QStringLiteral("3;Dell´Orto")}));
     EXPECT_EQ(esegui(QStringLiteral("interrogazioni"), {QStringLiteral("--tipo"), QStringLiteral("1")}).righe(),
               QStringList{QStringLiteral("2;Fornitori")});
-    const Esito storico =
+    const EsitoComando storico =
         esegui(QStringLiteral("interrogazioni"), {QStringLiteral("--storico"), QStringLiteral("--tipo"), QStringLiteral("0")});
     EXPECT_EQ(storico.codice, 0);
     EXPECT_EQ(storico.righe(), QStringList{QStringLiteral("8;Presentate a marzo")});
@@ -103,9 +91,9 @@ TEST_F(ComandoInterroga, ElencoDelleDefinizioniEDelleStoricizzazioni) {
                     .isEmpty());
 }
 
-TEST_F(ComandoInterroga, ScadenzeNellOrdineDellInterrogazione) {
+TEST_F(ComandoInterroga, PrintsTheInstallmentsInTheInterrogationsOrder) {
     // Looked up by the title as typed, apostrophe and all.
-    const Esito e = esegui(QStringLiteral("interroga"),
+    const EsitoComando e = esegui(QStringLiteral("interroga"),
                            {QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--titolo"), QStringLiteral("Dell'Orto")});
     EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
     EXPECT_EQ(e.righe(), (QStringList{kIntestazione,
@@ -114,15 +102,15 @@ TEST_F(ComandoInterroga, ScadenzeNellOrdineDellInterrogazione) {
     EXPECT_TRUE(e.errori.isEmpty());
 
     // The all-null definition: invoices only, by due date.
-    const Esito tutte = esegui(QStringLiteral("interroga"), {QStringLiteral("--tipo"), QStringLiteral("0"),
+    const EsitoComando tutte = esegui(QStringLiteral("interroga"), {QStringLiteral("--tipo"), QStringLiteral("0"),
                                                               QStringLiteral("--id"), QStringLiteral("1")});
     ASSERT_EQ(tutte.righe().size(), 3);
     EXPECT_TRUE(tutte.righe()[1].startsWith(QStringLiteral("13;")));
     EXPECT_TRUE(tutte.righe()[2].startsWith(QStringLiteral("12;")));
 }
 
-TEST_F(ComandoInterroga, StoricizzazioneInOrdineDiRiga) {
-    const Esito e = esegui(QStringLiteral("interroga"), {QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--storico"),
+TEST_F(ComandoInterroga, PrintsASnapshotInRowOrder) {
+    const EsitoComando e = esegui(QStringLiteral("interroga"), {QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--storico"),
                                                           QStringLiteral("--id"), QStringLiteral("8")});
     EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
     EXPECT_EQ(e.righe(), (QStringList{kIntestazione,
@@ -130,7 +118,7 @@ TEST_F(ComandoInterroga, StoricizzazioneInOrdineDiRiga) {
                                      QStringLiteral("40;02/01/2024;1;FT;1;C1;01/03/2024;10,00;0;1;1;1;0;;5")}));
 }
 
-TEST_F(ComandoInterroga, InterrogazioneSconosciutaEsceConUno) {
+TEST_F(ComandoInterroga, UnknownInterrogationExitsWithOne) {
     const QStringList casi[] = {
         {QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--titolo"), QStringLiteral("Nessuna")},
         {QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("2")},
@@ -138,7 +126,7 @@ TEST_F(ComandoInterroga, InterrogazioneSconosciutaEsceConUno) {
         {QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--storico"), QStringLiteral("--id"), QStringLiteral("1")},
     };
     for (const QStringList &argomenti : casi) {
-        const Esito e = esegui(QStringLiteral("interroga"), argomenti);
+        const EsitoComando e = esegui(QStringLiteral("interroga"), argomenti);
         EXPECT_EQ(e.codice, 1) << argomenti.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(e.uscita.isEmpty());
         EXPECT_TRUE(e.errori.contains(QStringLiteral("non esiste"))) << e.errori.toStdString();

@@ -79,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(Composizione, SenzaCriteriTutteLeFattureDellaParteInOrdineDiScadenza) {
+TEST_F(Composizione, WithoutCriteriaAllInvoicesOfTheSideInDueDateOrder) {
     quattroRate();
     // No due date, and two rows due the same day entered with the higher
     // code first: the tie goes to the lower code.
@@ -93,7 +93,7 @@ TEST_F(Composizione, SenzaCriteriTutteLeFattureDellaParteInOrdineDiScadenza) {
     EXPECT_EQ(clienti(nuova), (std::vector<int>{5, 1, 2, 9, 3}));
 }
 
-TEST_F(Composizione, OgniCriterioSeleziona) {
+TEST_F(Composizione, EveryCriterionSelects) {
     quattroRate();
     struct Caso {
         const char *nome;
@@ -138,7 +138,7 @@ TEST_F(Composizione, OgniCriterioSeleziona) {
     }
 }
 
-TEST_F(Composizione, ValoriComeParametriMaiNelTesto) {
+TEST_F(Composizione, ValuesAreParametersNeverInTheText) {
     DefinizioneInterrogazione def;
     def.DATASCADENZAINIZIALE = QDate(2024, 1, 31);
     def.DATADOCUMENTOFINALE = QDate(2024, 3, 5);
@@ -158,7 +158,7 @@ TEST_F(Composizione, ValoriComeParametriMaiNelTesto) {
     EXPECT_TRUE(s.righe().contains(QStringLiteral("  AA.CODICEPERSONA=?")));
 }
 
-TEST_F(Composizione, OrdinamentiConParitaRisolteDalCodiceInterno) {
+TEST_F(Composizione, OrderingsBreakTiesByTheInternalCode) {
     // Business names in the opposite order of the codes.
     archivio.esegui(QStringLiteral("UPDATE CLIENTI SET RAGSOC=? WHERE CODICE=?"), {QStringLiteral("Zeta spa"), QStringLiteral("C1")});
     archivio.esegui(QStringLiteral("UPDATE CLIENTI SET RAGSOC=? WHERE CODICE=?"), {QStringLiteral("Alfa srl"), QStringLiteral("C2")});
@@ -190,7 +190,7 @@ TEST_F(Composizione, OrdinamentiConParitaRisolteDalCodiceInterno) {
     }
 }
 
-TEST_F(Composizione, FornitoriDallaLoroTabellaPerRagioneSociale) {
+TEST_F(Composizione, SuppliersFromTheirTableByBusinessName) {
     archivio.esegui(QStringLiteral("UPDATE FORNITO SET RAGSOC=? WHERE CODICE=?"), {QStringLiteral("Zeta"), QStringLiteral("F1")});
     inserisci(QStringLiteral("SCADFOR"), {.codice = 1, .scadenza = QDate(2024, 1, 1), .persona = QStringLiteral("F1")});
     inserisci(QStringLiteral("SCADFOR"), {.codice = 2, .scadenza = QDate(2024, 2, 1), .persona = QStringLiteral("F2")});
@@ -202,7 +202,7 @@ TEST_F(Composizione, FornitoriDallaLoroTabellaPerRagioneSociale) {
     EXPECT_EQ(codici(Descrizione(1, false), def), (std::vector<int>{1}));
 }
 
-TEST_F(Composizione, StoricoRestituisceLeRigheCongelateInOrdineDiRiga) {
+TEST_F(Composizione, HistoryGivesTheFrozenRowsInRowOrder) {
     for (const auto &[testata, codice, riga] : {std::tuple{10, 100, 2}, std::tuple{10, 50, 3}, std::tuple{10, 70, 1},
                                                 std::tuple{11, 60, 1}})
         archivio.esegui(QStringLiteral("INSERT INTO STOSCACLIR (CODICETESTATA, CODICEINTERNO, NRIGA, TIPODOC, PAGATO, "
@@ -220,7 +220,7 @@ TEST_F(Composizione, StoricoRestituisceLeRigheCongelateInOrdineDiRiga) {
     EXPECT_EQ(EditaSca_ConteggioInterrogazione(s.sessione->IBDatabase1, Descrizione(0, true), testata, true), 2);
 }
 
-TEST_F(Composizione, ConteggioDiTutteLeRigheODelleSoleTeste) {
+TEST_F(Composizione, CountsAllRowsOrOnlyTheHeads) {
     quattroRate();
     // A grouping head (negative link) and two members (positive link).
     inserisci(QStringLiteral("SCADCLI"), {.codice = 20, .scadenza = QDate(2024, 3, 1), .raggruppamento = -21});
@@ -244,7 +244,7 @@ TEST_F(Composizione, ConteggioDiTutteLeRigheODelleSoleTeste) {
     EXPECT_EQ(EditaSca_ConteggioInterrogazione(c, d, def, false), 0);
 }
 
-TEST_F(Composizione, LetturaDelleDefinizioniPerIdETitolo) {
+TEST_F(Composizione, ReadsDefinitionsByIdAndTitle) {
     archivio.esegui(QStringLiteral("INSERT INTO INTSCAF (ID, TITOLO, DATASCADENZAINIZIALE, CODICECLIFOR, CODICEBANCA, "
                                    "TIPOREPORT, ORDINAMENTO, SELEZIONE, SELEZIONE1, NOTECREDITODETR) "
                                    "VALUES (4, ?, ?, 'F1', 7, 3, 0, 2, 1, 1)"),
@@ -281,7 +281,7 @@ TEST_F(Composizione, LetturaDelleDefinizioniPerIdETitolo) {
     EXPECT_EQ(IDPerTitolo(*s.dm, Descrizione(0, false), QStringLiteral("Clienti")), 3);
 }
 
-TEST(DescrizioneInterrogazioni, VariantiEParti) {
+TEST(DescrizioneInterrogazioni, DescribesEachVariantAndSide) {
     EXPECT_EQ(Descrizione(0, false).tabellaElenco, QStringLiteral("INTSCAC"));
     EXPECT_EQ(Descrizione(1, false).tabellaElenco, QStringLiteral("INTSCAF"));
     EXPECT_EQ(Descrizione(0, true).tabellaElenco, QStringLiteral("STOSCACLIT"));

@@ -82,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(Definizioni, NuovoChiedeFinoAUnTitoloValido) {
+TEST_F(Definizioni, NuovoAsksUntilAValidTitle) {
     archivio.esegui(QStringLiteral("INSERT INTO INTSCAC (ID, TITOLO) VALUES (90, 'Scadute')"));
     Sessione s(archivio.cartella());
     TIntScadDati dati(*s.dm, 0, false);
@@ -107,7 +107,7 @@ TEST_F(Definizioni, NuovoChiedeFinoAUnTitoloValido) {
     EXPECT_EQ(*def, attesa);
 }
 
-TEST_F(Definizioni, NuovoAnnullatoOStoricoNonScriveNulla) {
+TEST_F(Definizioni, NuovoCancelledOrInHistoryWritesNothing) {
     Sessione s(archivio.cartella());
     TIntScadDati dati(*s.dm, 0, false);
     Prompt annullato;
@@ -124,7 +124,7 @@ TEST_F(Definizioni, NuovoAnnullatoOStoricoNonScriveNulla) {
     EXPECT_TRUE(s.messaggi.testi().isEmpty());
 }
 
-TEST_F(Definizioni, TitoloConApostrofoMemorizzatoConLAccentoEUnicoPerTabella) {
+TEST_F(Definizioni, TitleWithApostropheIsStoredWithTheAccentAndUniquePerTable) {
     Sessione s(archivio.cartella());
     TIntScadDati clienti(*s.dm, 0, false);
     const qint64 id = nuova(s, clienti, QStringLiteral("Dell'Orto"));
@@ -138,7 +138,7 @@ TEST_F(Definizioni, TitoloConApostrofoMemorizzatoConLAccentoEUnicoPerTabella) {
     EXPECT_GT(nuova(s, fornitori, QStringLiteral("Dell'Orto")), 0);
 }
 
-TEST_F(Definizioni, MemorizzaScriveOgniColonna) {
+TEST_F(Definizioni, MemorizzaWritesEveryColumn) {
     Sessione s(archivio.cartella());
     TIntScadDati dati(*s.dm, 0, false);
     const qint64 id = nuova(s, dati, QStringLiteral("Riba"));
@@ -188,7 +188,7 @@ TEST_F(Definizioni, MemorizzaScriveOgniColonna) {
     EXPECT_TRUE(TIntScadDati::OrdinamentoAbilitato(kReportBonifici));
 }
 
-TEST_F(Definizioni, PerEditazioneSecondoIValoriMemorizzati) {
+TEST_F(Definizioni, PerEditazioneFollowsTheStoredValues) {
     DefinizioneInterrogazione def;
     def.TITOLO = QStringLiteral("x");
     def.TIPOREPORT = 7;
@@ -208,7 +208,7 @@ TEST_F(Definizioni, PerEditazioneSecondoIValoriMemorizzati) {
     EXPECT_EQ(TIntScadDati::PerEditazione(def).Ordinamento, kOrdinaDataScadenza);
 }
 
-TEST_F(Definizioni, MemorizzaRifiutaCampiErrati) {
+TEST_F(Definizioni, MemorizzaRefusesWrongFields) {
     archivio.esegui(QStringLiteral("INSERT INTO INTSCAC (ID, TITOLO) VALUES (90, 'Altra')"));
     Sessione s(archivio.cartella());
     TIntScadDati dati(*s.dm, 0, false);
@@ -284,7 +284,7 @@ TEST_F(Definizioni, MemorizzaRifiutaCampiErrati) {
     EXPECT_TRUE(suaPagina.Modifica(id));
 }
 
-TEST_F(Definizioni, FornitoreInesistente) {
+TEST_F(Definizioni, UnknownSupplierIsRefused) {
     Sessione s(archivio.cartella());
     TIntScadDati dati(*s.dm, 1, false);
     const qint64 id = nuova(s, dati, QStringLiteral("Fornitori"));
@@ -296,7 +296,7 @@ TEST_F(Definizioni, FornitoreInesistente) {
     EXPECT_EQ(righe(QStringLiteral("INTSCAF")), 1);
 }
 
-TEST_F(Definizioni, AnnullaTogliLaNuovaELasciaLaModificata) {
+TEST_F(Definizioni, AnnullaRemovesTheNewOneAndKeepsTheEditedOne) {
     Sessione s(archivio.cartella());
     TIntScadDati dati(*s.dm, 0, false);
     const qint64 nuovaId = nuova(s, dati, QStringLiteral("Da togliere"));
@@ -315,7 +315,7 @@ TEST_F(Definizioni, AnnullaTogliLaNuovaELasciaLaModificata) {
     EXPECT_TRUE(s.messaggi.testi().isEmpty());
 }
 
-TEST_F(Definizioni, ScritturaFallitaDiUnaNuovaNonLasciaRigheERiprovaLaRimette) {
+TEST_F(Definizioni, FailedWriteOfANewOneLeavesNoRowAndARetryWritesIt) {
     Sessione s(archivio.cartella());
     TIntScadDati dati(*s.dm, 0, false);
     const qint64 id = nuova(s, dati, QStringLiteral("Nuova"));
@@ -334,7 +334,7 @@ TEST_F(Definizioni, ScritturaFallitaDiUnaNuovaNonLasciaRigheERiprovaLaRimette) {
     EXPECT_EQ(righe(), 1);
 }
 
-TEST_F(Definizioni, ScritturaBloccataDaUnAltroUtente) {
+TEST_F(Definizioni, WriteIsBlockedByAnotherUser) {
     Sessione s(archivio.cartella());
     TIntScadDati dati(*s.dm, 0, false);
     const qint64 id = nuova(s, dati, QStringLiteral("Contesa"));
@@ -352,7 +352,7 @@ TEST_F(Definizioni, ScritturaBloccataDaUnAltroUtente) {
     EXPECT_TRUE(dati.Memorizza(id, ModoInterrogazione::Inserimento, completo()));
 }
 
-TEST_F(Definizioni, EliminaConControlloDelBloccoEConferma) {
+TEST_F(Definizioni, EliminaChecksTheLockAndAsksForConfirmation) {
     Sessione s(archivio.cartella());
     TIntScadDati dati(*s.dm, 0, false);
     EXPECT_FALSE(dati.Elimina(std::nullopt));
@@ -386,7 +386,7 @@ TEST_F(Definizioni, EliminaConControlloDelBloccoEConferma) {
     EXPECT_EQ(altra.messaggi.testi(), QStringList(2, kInUso));
 }
 
-TEST_F(Definizioni, ConteggioDellaDefinizioneMemorizzata) {
+TEST_F(Definizioni, CountsTheStoredDefinition) {
     for (int i = 1; i <= 3; ++i)
         archivio.esegui(QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, CODICEPERSONA, DATASCADENZA, TIPODOC, "
                                        "CODICEINTRAGGRUPP) VALUES (?, ?, ?, 0, ?)"),

@@ -2,16 +2,14 @@
 // installation on a fixed day: both sides have some, each finds
 // installments, and each keeps to what its title says.
 
-#include "CreaArchivio.h"
+#include "Installazione.h"
 #include "Interrogazione.h"
-#include "Messaggi.h"
 
 #include <Connection.h>
 #include <Statement.h>
 #include <Transaction.h>
 
 #include <QSet>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,17 +17,9 @@ namespace {
 using namespace interrogazioni;
 
 TEST(InterrogazioniDemo, BothSidesHaveInterrogationsThatFindWhatTheirTitlesSay) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    OpzioniCreaArchivio o;
-    o.cartella = dir.path() + QStringLiteral("/demo");
-    o.demo = true;
-    o.oggi = QDate(2025, 3, 14);
-    MessaggiRegistrati m;
-    const QString archivio = CreaArchivio(o, m);
-    ASSERT_FALSE(archivio.isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
-    db::Connection c;
-    c.attach(archivio, QStringLiteral("SYSDBA"), QStringLiteral("x"));
+    const QDate oggi(2025, 3, 14);
+    test::Installazione demo(oggi);
+    db::Connection &c = demo.ditta();
 
     for (const int tipo : {0, 1}) {
         SCOPED_TRACE(tipo);
@@ -41,7 +31,7 @@ TEST(InterrogazioniDemo, BothSidesHaveInterrogationsThatFindWhatTheirTitlesSay) 
             SCOPED_TRACE(def.TITOLO.toStdString());
             EXPECT_LE(def.TITOLO.size(), kLunghezzaTitolo);
             titoli.insert(def.TITOLO);
-            EXPECT_EQ(def.DATASTAMPA, o.oggi);
+            EXPECT_EQ(def.DATASTAMPA, oggi);
             EXPECT_GT(EditaSca_ConteggioInterrogazione(c, d, def, false), 0) << "finds installments";
         }
         EXPECT_EQ(titoli.size(), static_cast<qsizetype>(elenco.size())) << "titles are unique";

@@ -3,6 +3,7 @@
 // data of the installments against the customers.
 
 #include "Archivio.h"
+#include "Sessione.h"
 #include "CheckRiba.h"
 #include "DMQuiralF.h"
 #include "DatiRiba.h"

@@ -3,6 +3,7 @@
 // marked only once it is in place.
 
 #include "ArchivioRiba.h"
+#include "Sessione.h"
 #include "DMQuiralF.h"
 #include "DatiRiba.h"
 #include "ExpRibaDati.h"

@@ -1,6 +1,7 @@
 // The export window and the findings window on the offscreen platform.
 
 #include "ArchivioRiba.h"
+#include "Sessione.h"
 #include "ChiudiModali.h"
 #include "DMQuiralF.h"
 #include "DatiRiba.h"

@@ -12,11 +12,11 @@
 #include "RavoQuery.h"
 #include "StampaQt.h"
 #include "TabX.h"
-#include "schedule_ui/Scad.h"
-#include "schedule_ui/ScadEdit1.h"
-#include "schedule_ui/ScadEdit2.h"
-#include "schedule_ui/ScadIns.h"
-#include "schedule_ui/ScadRicerche.h"
+#include "Scad.h"
+#include "ScadEdit1.h"
+#include "ScadEdit2.h"
+#include "ScadIns.h"
+#include "ScadRicerche.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -347,7 +347,7 @@ TEST_F(ScadEdit2Dati, EachKindWritesOnlyColumnsOfItsTable) {
 // "Raggruppato" unchecked over a grouping code greater than 0 asks whether
 // to drop it: Yes writes NULL and empties the field, No keeps 812. A ticked
 // box or a head's negative code asks nothing.
-TEST_F(ScadEdit2Dati, GroupingQuestion) {
+TEST_F(ScadEdit2Dati, UncheckedGroupingAsksWhetherToDropTheCode) {
     struct Caso {
         bool raggruppato;
         QString codice;
@@ -479,7 +479,7 @@ TEST_F(ScadEdit2Dati, SavingARowThatIsGoneFails) {
 
 // ------------------------------------------------------------------ references
 
-TEST_F(ScadEdit2Dati, ReferencesOfTheNewRow) {
+TEST_F(ScadEdit2Dati, ReadsTheReferencesOfTheNewRow) {
     const QString codice = nuovaRiga(3, QStringLiteral("F2"));
     TScadEdit2Dati dati(dm(), 3);
     const auto r = dati.LeggiRiferimenti(codice);

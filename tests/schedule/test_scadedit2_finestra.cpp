@@ -11,8 +11,8 @@
 #include "Errore.h"
 #include "TabX.h"
 #include "TipiScadenza.h"
-#include "schedule_ui/Iban.h"
-#include "schedule_ui/ScadEdit2.h"
+#include "Iban.h"
+#include "ScadEdit2.h"
 
 #include <Statement.h>
 #include <Transaction.h>
@@ -257,7 +257,7 @@ TEST_F(FinestraScadEdit2, EditingShowsEveryColumnAndSavesItBackUnchanged) {
 
 // A supplier's row: no alternate customer, no remittance field; a payment
 // type that is not in the list selects nothing and is written as NULL.
-TEST_F(FinestraScadEdit2, SupplierRowAndUnknownPaymentType) {
+TEST_F(FinestraScadEdit2, SupplierRowHidesCustomerFieldsAndUnknownPaymentTypeIsNull) {
     apri(1, true);
     const QString codice =
         nuovaRiga(1, QStringLiteral("F1"), QStringLiteral("TIPOPAGAMENTO, IMPORTORATA, PAGATO"), {9, QStringLiteral("10"), QVariant()});
@@ -425,7 +425,7 @@ TEST_F(FinestraScadEdit2, LeavingTheBankFillsItsEmptyFields) {
 
 // Terms typed or chosen show their description and select their type only
 // when none is selected.
-TEST_F(FinestraScadEdit2, AttachingPaymentTerms) {
+TEST_F(FinestraScadEdit2, AttachedPaymentTermsShowTheirDescriptionAndType) {
     apri(0);
     f->SettaPerInserimento(nuovaRiga(0, QString()));
     digita(f->EditCodicePagamento, QStringLiteral("1"));
@@ -541,7 +541,7 @@ TEST_F(FinestraScadEdit2, ForeignIbanThroughTheWindowIsKept) {
 
 // Typing empties the descriptions and restarts their timers; when a timer
 // fires the description is shown, and nothing is filled.
-TEST_F(FinestraScadEdit2, DelayedDescriptions) {
+TEST_F(FinestraScadEdit2, DescriptionsAreShownWhenTheirTimersFire) {
     apri(0);
     f->SettaPerInserimento(nuovaRiga(0, QString()));
     const struct {
@@ -621,7 +621,7 @@ TEST_F(FinestraScadEdit2, RefusedSaveFocusesTheField) {
 
 // Unchecking "Raggruppato" over code 812: Yes empties the field and writes
 // NULL, No keeps 812.
-TEST_F(FinestraScadEdit2, GroupingQuestionOnSave) {
+TEST_F(FinestraScadEdit2, SaveAsksWhetherToDropTheGroupingCode) {
     apri(0);
     for (bool risposta : {true, false}) {
         SCOPED_TRACE(risposta);

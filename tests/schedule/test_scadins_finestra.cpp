@@ -8,7 +8,7 @@
 #include "EditData.h"
 #include "StampaQt.h"
 #include "TipiScadenza.h"
-#include "schedule_ui/ScadIns.h"
+#include "ScadIns.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,8 +93,7 @@ protected:
         // The searches load the company module by name; the build puts it
         // beside the host program. Loaded here once, the module's own lookup
         // finds it already in the process.
-        const QString libreria =
-            QFileInfo(QStringLiteral(QUIRAL_ESEGUIBILE)).absolutePath() + QStringLiteral("/libDittaF.so");
+        const QString libreria = QStringLiteral(QUIRAL_CARTELLA_BIN "/libDittaF.so");
         ASSERT_NE(dlopen(libreria.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE), nullptr) << dlerror();
     }
     void SetUp() override { qputenv("QUIRAL_INSTALLAZIONE", archivio.cartella().toUtf8()); }

@@ -1,16 +1,15 @@
 // Decoding of customers, suppliers, banks and payment terms from a company
 // database built by the installation builder from the project's schema.
 
-#include "CreaArchivio.h"
 #include "DMQuiralF.h"
-#include "Messaggi.h"
+#include "Installazione.h"
+#include "Sessione.h"
 #include "Sql.h"
 #include "StampaQt.h"
 #include "TabX.h"
 
 #include <DbError.h>
 
-#include <QTemporaryDir>
 #include <QVariant>
 #include <gtest/gtest.h>
 
@@ -24,28 +23,11 @@ using test::esegui;
 // them; every test adds the rows it reads.
 class Anagrafiche : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        MessaggiRegistrati m;
-        ASSERT_FALSE(CreaArchivio(o, m).isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
-        sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        sessione->SetUserPerNum(1);
-        ASSERT_TRUE(sessione->ApriArchivio()) << messaggi.testi().join(QLatin1Char('\n')).toStdString();
-        dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-    }
-    void TearDown() override {
-        dm.reset();
-        sessione.reset();
-    }
+    db::Connection &ditta() { return finestra.sessione->IBDatabase1; }
 
-    db::Connection &ditta() { return sessione->IBDatabase1; }
-
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi;
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
+    test::Installazione installazione;
+    test::Sessione finestra{installazione.cartella()};
+    std::unique_ptr<TDataModuleQuiralF> &dm = finestra.dm;
 };
 
 const QString kInsertCliente = QStringLiteral(
@@ -186,7 +168,7 @@ TEST_F(Anagrafiche, EveryReadSeesTheLatestCommittedRow) {
     TCliente c;
     EXPECT_FALSE(dm->DecodificaCliente(QStringLiteral("NUOVO"), c));
     auto altra = std::make_unique<db::Connection>();
-    altra->attach(ditta().target(), QStringLiteral("SYSDBA"), sessione->PasswordAmministratore());
+    altra->attach(ditta().target(), QStringLiteral("SYSDBA"), finestra.sessione->PasswordAmministratore());
     esegui(*altra, QStringLiteral("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('NUOVO', 'Prima')"));
     ASSERT_TRUE(dm->DecodificaCliente(QStringLiteral("NUOVO"), c));
     EXPECT_EQ(c.RagSoc, QStringLiteral("Prima"));

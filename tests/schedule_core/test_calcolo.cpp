@@ -5,6 +5,7 @@
 #include "CalcoloScadenze.h"
 #include "Errore.h"
 #include "Formati.h"
+#include "Termini.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +29,18 @@ struct CasoArrotonda {
     double atteso;
 };
 
-class ArrotondaTest : public ::testing::TestWithParam<CasoArrotonda> {};
+class Arrotondamento : public ::testing::TestWithParam<CasoArrotonda> {};
 
 // The result is compared exactly: it must be the double nearest to the
 // rounded decimal text, which is what the literal on the right is.
-TEST_P(ArrotondaTest, HalvesAwayFromZeroWithTheBias) {
+TEST_P(Arrotondamento, HalvesAwayFromZeroWithTheBias) {
     const CasoArrotonda &c = GetParam();
     const double r = Arrotonda(c.valore, c.decimali);
     EXPECT_EQ(r, c.atteso) << c.valore << " con " << c.decimali << " decimali";
     EXPECT_EQ(std::signbit(r), std::signbit(c.atteso)) << "segno di " << r;
 }
 
-INSTANTIATE_TEST_SUITE_P(Casi, ArrotondaTest,
+INSTANTIATE_TEST_SUITE_P(Casi, Arrotondamento,
                          ::testing::Values(CasoArrotonda{2.345, 2, 2.35},
                                            // a hair below the half, within the bias: up
                                            CasoArrotonda{2.3449999995, 2, 2.35},
@@ -68,17 +69,6 @@ INSTANTIATE_TEST_SUITE_P(Casi, ArrotondaTest,
                                            CasoArrotonda{-0.005, 2, -0.01}));
 
 // ================================================================ terms and helpers
-
-// The rule fields of a set of payment terms, as a PAGAMENT row holds them.
-struct Termini {
-    int decorrenza = 0, giorno = 0, rate = 1;
-    double minimo = 0;
-    int diff = 0, intervallo = 1;
-    int mese1 = 0, tipo1 = 0, gg1 = 0;
-    int mese2 = 0, tipo2 = 0, gg2 = 0;
-    int mese3 = 0, tipo3 = 0, gg3 = 0;
-    int ivaPrima = 0, soloIva = 0;
-};
 
 constexpr int kCodice = 1001;
 
@@ -109,20 +99,6 @@ TPagamento pagamento(const Termini &t) {
 // The tables write amounts as euros; every one of them is a whole number
 // of cents.
 Centesimi euro(double valore) { return Centesimi(std::llround(valore * 100)); }
-
-QDate data(const char *testo) {
-    const auto d = formati::leggiData(QString::fromLatin1(testo));
-    if (!d) throw std::invalid_argument(testo);
-    return *d;
-}
-
-// "N;dd/mm/yyyy;amount", the form the command prints.
-QStringList righe(const ArrayOfScadenze &scadenze) {
-    QStringList r;
-    for (const TScadenza &s : scadenze)
-        r << QStringLiteral("%1;%2;%3").arg(s.NRata).arg(formati::data(s.DataScadenza), formati::importo(s.Importo, false));
-    return r;
-}
 
 // ================================================================ installments
 
@@ -224,7 +200,7 @@ const CasoCalcolo kCasiCalcolo[] = {
      {"1;31/07/2024;500,00", "2;10/09/2024;500,00", "3;30/09/2024;500,00"}},
 };
 
-TEST(Calcolo, InstallmentsOfEveryCase) {
+TEST(Calcolo, EveryCaseGivesItsInstallments) {
     for (const CasoCalcolo &c : kCasiCalcolo) {
         SCOPED_TRACE(c.nome);
         const TPagamento p = pagamento(c.termini);

@@ -1,17 +1,13 @@
 // Loading the stored installments of one document from the four
 // installment tables, on a real company database.
 
-#include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "Errore.h"
-#include "Messaggi.h"
-#include "TabX.h"
+#include "Installazione.h"
+#include "Sessione.h"
 
 #include <DbError.h>
-#include <Statement.h>
-#include <Transaction.h>
 
-#include <QTemporaryDir>
 #include <QVariantList>
 #include <gtest/gtest.h>
 
@@ -25,25 +21,16 @@ namespace {
 class Documenti : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new QTemporaryDir;
-        OpzioniCreaArchivio o;
-        o.cartella = dir_->path();
-        MessaggiRegistrati m;
-        ASSERT_FALSE(CreaArchivio(o, m).isEmpty()) << m.testi().join(QLatin1Char('\n')).toStdString();
-        messaggi_ = new MessaggiRegistrati;
-        sessione_ = new TTabXForm(dir_->path(), *messaggi_);
-        sessione_->SetUserPerNum(1);
-        ASSERT_TRUE(sessione_->ApriArchivio());
-        dm_ = new TDataModuleQuiralF(*sessione_, *messaggi_);
+        installazione_ = std::make_unique<test::Installazione>();
+        finestra_ = std::make_unique<test::Sessione>(installazione_->cartella());
     }
     static void TearDownTestSuite() {
-        delete dm_;
-        delete sessione_;
-        delete messaggi_;
-        delete dir_;
+        finestra_.reset();
+        installazione_.reset();
     }
+    void SetUp() override { ASSERT_TRUE(finestra_); }
 
-    TDataModuleQuiralF &dm() { return *dm_; }
+    TDataModuleQuiralF &dm() { return *finestra_->dm; }
 
     // An installment row: the document, the installment number and due
     // date, any other column by name.
@@ -72,13 +59,9 @@ protected:
         }
         QStringList segnaposto;
         for (int i = 0; i < colonne.size(); ++i) segnaposto << QStringLiteral("?");
-        db::Transaction tr(sessione_->IBDatabase1);
-        db::Statement q(sessione_->IBDatabase1, tr,
-                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(tabella, colonne.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(','))));
-        for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);
-        q.execute();
-        tr.commit();
+        finestra_->esegui(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(tabella, colonne.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(','))),
+                          valori);
         return codice;
     }
 
@@ -89,10 +72,8 @@ protected:
     }
 
 private:
-    static inline QTemporaryDir *dir_ = nullptr;
-    static inline MessaggiRegistrati *messaggi_ = nullptr;
-    static inline TTabXForm *sessione_ = nullptr;
-    static inline TDataModuleQuiralF *dm_ = nullptr;
+    static inline std::unique_ptr<test::Installazione> installazione_;
+    static inline std::unique_ptr<test::Sessione> finestra_;
     static inline int ultimoCodice_ = 0;
 };
 

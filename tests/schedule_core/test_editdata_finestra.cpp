@@ -33,7 +33,7 @@ void sulDialogoModale(std::function<void(QWidget *)> azione) {
 
 // ---- Reformatting rule ----
 
-TEST(RiformattaData, ByLengthOfTheText) {
+TEST(RiformattaData, ReformatsByTheLengthOfTheText) {
     struct Caso {
         const char *testo;
         const char *atteso;     // text afterwards
@@ -219,7 +219,7 @@ TEST(InsData, InserisciDataReturnsTheConfirmedDate) {
 
 // ---- Notice window ----
 
-TEST(Comunicazione, MessageAndProgressBar) {
+TEST(Comunicazione, ShowsItsMessageAndProgressBar) {
     auto proprietario = std::make_unique<QWidget>();
     QPointer<TComunicazioneForm> avviso = new TComunicazioneForm(proprietario.get(), true, QStringLiteral("Attendere..."));
     avviso->Mostra();
@@ -249,7 +249,7 @@ TEST(Comunicazione, MessageAndProgressBar) {
 // The progress of an operation in the notice window: one notice per step,
 // over its owner, the bar following the progress, gone when the step ends
 // or its owner goes.
-TEST(Comunicazione, ProgressOfAnOperation) {
+TEST(Comunicazione, FollowsTheProgressOfAnOperation) {
     auto proprietario = std::make_unique<QWidget>();
     AvanzamentoComunicazione avanzamento(proprietario.get());
     EXPECT_EQ(avanzamento.notifica(), nullptr);

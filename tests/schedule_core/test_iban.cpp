@@ -1,4 +1,4 @@
-#include "Iban.h"
+#include "VerificaIban.h"
 #include "Messaggi.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +36,9 @@ struct CasoQuick {
 
 void PrintTo(const CasoQuick &c, std::ostream *os) { *os << c.descrizione; }
 
-class CheckCodiceIBANTest : public ::testing::TestWithParam<CasoQuick> {};
+class ControlloCodiceIBAN : public ::testing::TestWithParam<CasoQuick> {};
 
-TEST_P(CheckCodiceIBANTest, Messaggio) {
+TEST_P(ControlloCodiceIBAN, GivesTheMessageOfEachCase) {
     const CasoQuick &c = GetParam();
     EXPECT_EQ(CheckCodiceIBAN(c.iban), c.atteso) << c.descrizione;
 }
@@ -46,7 +46,7 @@ TEST_P(CheckCodiceIBANTest, Messaggio) {
 const QString kCarattere = QStringLiteral("Codice IBAN errato: il carattere \"%1\" non èvalido");
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, CheckCodiceIBANTest,
+    Casi, ControlloCodiceIBAN,
     ::testing::Values(
         CasoQuick{"italiano valido", kItaliano, {}},
         CasoQuick{"minuscole: controllate in maiuscolo", QStringLiteral("it60x0542811101000000123456"), {}},
@@ -81,11 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoQuick{"quarto carattere lettera", QStringLiteral("IT6AX0542811101000000123456"),
                   QStringLiteral("Codice IBAN errato: i caratteri 3 e 4 devono essere numeri")}));
 
-TEST(CheckCodiceIBAN, AccettaGliEsempiDelRegistro) {
+TEST(ControlloCodiceIBAN, AcceptsTheRegistryExamples) {
     for (const char *e : kEsempiRegistro) EXPECT_EQ(CheckCodiceIBAN(QString::fromLatin1(e)), QString()) << e;
 }
 
-TEST(CheckCodiceIBAN, NonConosceNazioniNeLunghezze) {
+TEST(ControlloCodiceIBAN, KnowsNeitherCountriesNorLengths) {
     // Correct check digits are all it asks for.
     const QString sconosciuta = QStringLiteral("XX") + CalcolaCifreControlloIBAN(QStringLiteral("XX"), QStringLiteral("12345")) +
                                 QStringLiteral("12345");
@@ -103,7 +103,7 @@ TEST(CheckCodiceIBAN, NonConosceNazioniNeLunghezze) {
 
 // ------------------------------------------------------------- country table
 
-TEST(NazioniIBAN, TabellaCoerente) {
+TEST(NazioniIBAN, TableIsConsistent) {
     const auto nazioni = NazioniIBAN();
     QSet<QString> sigle;
     for (const TNazioneIBAN &n : nazioni) {
@@ -226,7 +226,7 @@ const CasoRegistro kRegistro[] = {
         {"XK911444493143730809", "1444", ""},
 };
 
-TEST(NazioniIBAN, UnIbanValidoPerOgniNazioneDelRegistro) {
+TEST(NazioniIBAN, AValidIbanForEveryCountryOfTheRegistry) {
     QSet<QString> sigle;
     for (const CasoRegistro &c : kRegistro) {
         const QString iban = QString::fromLatin1(c.iban);
@@ -255,9 +255,9 @@ struct CasoScomponi {
 
 void PrintTo(const CasoScomponi &c, std::ostream *os) { PrintTo(c.iban, os); }
 
-class ScomponiIBANTest : public ::testing::TestWithParam<CasoScomponi> {};
+class ScomposizioneIBAN : public ::testing::TestWithParam<CasoScomponi> {};
 
-TEST_P(ScomponiIBANTest, Parti) {
+TEST_P(ScomposizioneIBAN, GivesTheParts) {
     const CasoScomponi &c = GetParam();
     const auto parti = ScomponiIBAN(c.iban);
     ASSERT_TRUE(parti.has_value()) << c.iban.toStdString();
@@ -268,7 +268,7 @@ TEST_P(ScomponiIBANTest, Parti) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, ScomponiIBANTest,
+    Casi, ScomposizioneIBAN,
     ::testing::Values(
         CasoScomponi{kItaliano, "05428", "X", "11101", "000000123456"},
         CasoScomponi{"SM86U0322509800000000270100", "03225", "U", "09800", "000000270100"},
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A short IBAN gives what there is, without reading past the end.
         CasoScomponi{"IT60X054", "054", "X", {}, {}}));
 
-TEST(ScomponiIBAN, NazioneSconosciuta) {
+TEST(ScomposizioneIBAN, UnknownCountryGivesNothing) {
     EXPECT_FALSE(ScomponiIBAN(QStringLiteral("US12345678901234567890")).has_value());
     EXPECT_FALSE(ScomponiIBAN(QStringLiteral("I")).has_value());
     EXPECT_FALSE(ScomponiIBAN(QString()).has_value());
@@ -299,11 +299,11 @@ struct CasoVerifica {
 
 void PrintTo(const CasoVerifica &c, std::ostream *os) { *os << c.descrizione; }
 
-class ControlloNazioneTest : public ::testing::TestWithParam<CasoVerifica> {};
+class ControlloNazione : public ::testing::TestWithParam<CasoVerifica> {};
 
 // The whole verification on empty ABI, CAB and CIN: no question is ever asked,
 // the only possible message is the country, length or check-digit warning.
-TEST_P(ControlloNazioneTest, Esito) {
+TEST_P(ControlloNazione, OnlyTheCountryLengthOrCheckDigitWarningIsGiven) {
     const CasoVerifica &c = GetParam();
     MessaggiRegistrati m;
     const TEsitoVerificaIBAN e = VerificaIBAN({{}, {}, {}, c.iban}, m);
@@ -324,7 +324,7 @@ const QString kNonValido = QStringLiteral("Codice non valido");
 QString lunghezza(int n) { return QStringLiteral("Non rispettata la lunghezza corretta (%1)").arg(n); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, ControlloNazioneTest,
+    Casi, ControlloNazione,
     ::testing::Values(
         CasoVerifica{"italiano valido", kItaliano, {}, kItaliano},
         CasoVerifica{"spazi tolti e campo riscritto", QStringLiteral("IT60 X054 2811 1010 0000 0123 456"), {}, kItaliano},
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoVerifica{"egiziano di 28", QStringLiteral("EG92989476872390927980943332"), lunghezza(29),
                      QStringLiteral("EG92989476872390927980943332")}));
 
-TEST(VerificaIBAN, AccettaGliEsempiDelRegistro) {
+TEST(VerificaIBAN, AcceptsTheRegistryExamples) {
     for (const char *e : kEsempiRegistro) {
         MessaggiRegistrati m;
         const TEsitoVerificaIBAN r = VerificaIBAN({{}, {}, {}, QString::fromLatin1(e)}, m);
@@ -368,7 +368,7 @@ TEST(VerificaIBAN, AccettaGliEsempiDelRegistro) {
     }
 }
 
-TEST(VerificaIBAN, CarattereEstraneoNonSiSalta) {
+TEST(VerificaIBAN, AStrayCharacterIsNotSkipped) {
     // 26 good characters plus a stray one make the right length; leaving the
     // stray character out would give a correct remainder.
     const QString bban = QStringLiteral("X054281110100000012345");
@@ -380,14 +380,14 @@ TEST(VerificaIBAN, CarattereEstraneoNonSiSalta) {
     }
 }
 
-TEST(VerificaIBAN, ControlloNazioneSenzaFinestra) {
+TEST(VerificaIBAN, CountryCheckWorksWithoutTheWindow) {
     EXPECT_EQ(ControllaIBANNazione(kItaliano), QString());
     EXPECT_EQ(ControllaIBANNazione(QStringLiteral("IT60X054281110100000012345")), lunghezza(27));
     EXPECT_EQ(ControllaIBANNazione(QStringLiteral("IT61X0542811101000000123456")), kNonValido);
     EXPECT_EQ(ControllaIBANNazione(QString()), kNazione);
 }
 
-TEST(VerificaIBAN, IbanVuotoFallisceSenzaMessaggi) {
+TEST(VerificaIBAN, EmptyIbanFailsWithoutMessages) {
     MessaggiRegistrati m;
     const TCampiIBAN campi{QStringLiteral("05428"), QStringLiteral("11101"), QStringLiteral("X"), QString()};
     const TEsitoVerificaIBAN e = VerificaIBAN(campi, m);
@@ -398,7 +398,7 @@ TEST(VerificaIBAN, IbanVuotoFallisceSenzaMessaggi) {
 }
 
 // The replacement question, with the fields the window had.
-class SostituzioneTest : public ::testing::Test {
+class Sostituzione : public ::testing::Test {
 protected:
     const QString domanda = QStringLiteral("Vuoi sostituire i dati di ABI, CAB e CIN ricavati dal codice IBAN inserito?");
     MessaggiRegistrati m;
@@ -412,21 +412,21 @@ protected:
     }
 };
 
-TEST_F(SostituzioneTest, CampiUgualiNessunaDomanda) {
+TEST_F(Sostituzione, SameFieldsAskNothing) {
     const auto e = verifica("05428", "11101", "X");
     EXPECT_TRUE(e.Valido);
     EXPECT_TRUE(m.voci().empty());
     EXPECT_EQ(e.Campi, (TCampiIBAN{"05428", "11101", "X", kItaliano}));
 }
 
-TEST_F(SostituzioneTest, CampiVuotiRiempitiSenzaDomanda) {
+TEST_F(Sostituzione, EmptyFieldsAreFilledWithoutAsking) {
     const auto e = verifica({}, {}, {});
     EXPECT_TRUE(e.Valido);
     EXPECT_TRUE(m.voci().empty());
     EXPECT_EQ(e.Campi, (TCampiIBAN{"05428", "11101", "X", kItaliano}));
 }
 
-TEST_F(SostituzioneTest, OgniCampoDiversoFaChiedere) {
+TEST_F(Sostituzione, EveryDifferentFieldAsks) {
     const TCampiIBAN diversi[] = {
         {"03069", {}, {}, {}},
         {{}, "09606", {}, {}},
@@ -443,7 +443,7 @@ TEST_F(SostituzioneTest, OgniCampoDiversoFaChiedere) {
     }
 }
 
-TEST_F(SostituzioneTest, NoSvuotaIbanELasciaICampi) {
+TEST_F(Sostituzione, NoEmptiesTheIbanAndKeepsTheFields) {
     m.rispondi(false);
     const auto e = verifica("03069", "09606", "B");
     EXPECT_TRUE(chiesto());
@@ -456,7 +456,7 @@ TEST_F(SostituzioneTest, NoSvuotaIbanELasciaICampi) {
 // and CIN whatever they held, as they are (longer than an ABI or a CAB when
 // the country's codes are), also when the fields hold the codes cut to the
 // installment's columns.
-TEST_F(SostituzioneTest, EsteroSostituisceSenzaDomanda) {
+TEST_F(Sostituzione, ForeignIbanReplacesWithoutAsking) {
     struct Caso {
         TCampiIBAN prima;
         TCampiIBAN dopo;
@@ -482,7 +482,7 @@ TEST_F(SostituzioneTest, EsteroSostituisceSenzaDomanda) {
 }
 
 // San Marino's coordinates are Italian ones: a different ABI is asked about.
-TEST_F(SostituzioneTest, SanMarinoChiedeComeLItalia) {
+TEST_F(Sostituzione, SanMarinoAsksLikeItaly) {
     m.rispondi(false);
     const auto e = verifica("03069", {}, {}, QStringLiteral("SM86U0322509800000000270100"));
     EXPECT_TRUE(chiesto());
@@ -490,7 +490,7 @@ TEST_F(SostituzioneTest, SanMarinoChiedeComeLItalia) {
     EXPECT_TRUE(e.Campi.IBAN.isEmpty());
 }
 
-TEST_F(SostituzioneTest, NessunaDomandaSeIbanRifiutato) {
+TEST_F(Sostituzione, NoQuestionWhenTheIbanIsRefused) {
     const auto e = verifica("03069", "09606", "B", QStringLiteral("IT61X0542811101000000123456"));
     EXPECT_FALSE(e.Valido);
     ASSERT_EQ(m.voci().size(), 1u);
@@ -507,9 +507,9 @@ struct CasoCostruzione {
 
 void PrintTo(const CasoCostruzione &c, std::ostream *os) { PrintTo(c.iban, os); }
 
-class CostruzioneTest : public ::testing::TestWithParam<CasoCostruzione> {};
+class Costruzione : public ::testing::TestWithParam<CasoCostruzione> {};
 
-TEST_P(CostruzioneTest, CinEIban) {
+TEST_P(Costruzione, BuildsTheCinAndTheIban) {
     const CasoCostruzione &c = GetParam();
     EXPECT_EQ(CalcolaCIN(c.abi, c.cab, c.conto), c.cin);
     const QString iban = CostruisciIBANItaliano(c.abi, c.cab, c.conto);
@@ -522,7 +522,7 @@ TEST_P(CostruzioneTest, CinEIban) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, CostruzioneTest,
+    Casi, Costruzione,
     ::testing::Values(CasoCostruzione{"05428", "11101", "000000123456", "X", kItaliano},
                       CasoCostruzione{"05428", "11101", "123456", "X", kItaliano}, // padded with zeros
                       CasoCostruzione{"03069", "09606", "11", "U", "IT07U0306909606000000000011"}, // leading zero
@@ -530,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoCostruzione{"12345", "12345", "123456789012", "Z", "IT98Z1234512345123456789012"},
                       CasoCostruzione{"03069", "09606", "cc0011223344", "B", "IT87B0306909606CC0011223344"}));
 
-TEST(Costruzione, DatiMalformati) {
+TEST(Costruzione, MalformedDataAreRefused) {
     const struct {
         QString abi, cab, conto;
     } casi[] = {
@@ -550,7 +550,7 @@ TEST(Costruzione, DatiMalformati) {
 
 // A wrong CIN with right check digits passes both checks: neither computes
 // the CIN. CalcolaCIN is what tells it apart.
-TEST(Costruzione, CinErratoConCifreDiControlloGiuste) {
+TEST(Costruzione, WrongCinWithRightCheckDigitsPassesBothChecks) {
     const QString iban = CostruisciIBANItaliano("05428", "11101", "123456", "y");
     EXPECT_EQ(iban, QStringLiteral("IT") + CalcolaCifreControlloIBAN("IT", "Y0542811101000000123456") +
                         QStringLiteral("Y0542811101000000123456"));
@@ -564,7 +564,7 @@ TEST(Costruzione, CinErratoConCifreDiControlloGiuste) {
     EXPECT_EQ(CalcolaCIN(parti.Banca, parti.Sportello, parti.Conto), QStringLiteral("X"));
 }
 
-TEST(Costruzione, CifreDiControllo) {
+TEST(Costruzione, ComputesTheCheckDigits) {
     EXPECT_EQ(CalcolaCifreControlloIBAN("DE", "370400440532013000"), QStringLiteral("89"));
     EXPECT_EQ(CalcolaCifreControlloIBAN("gb", "nwbk60161331926819"), QStringLiteral("29"));
     EXPECT_EQ(CalcolaCifreControlloIBAN("IT", "U0306909606000000000011"), QStringLiteral("07"));

@@ -1,12 +1,11 @@
-// The bank coordinates window and the "verifica-iban" command of quiral.
+// The bank coordinates window.
 
-#include "schedule_ui/Iban.h"
+#include "Iban.h"
 
 #include "Messaggi.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -40,7 +39,7 @@ protected:
 
 } // namespace
 
-TEST_F(FinestraIban, Layout) {
+TEST_F(FinestraIban, IsAFixedDialogWithReadOnlyCodes) {
     EXPECT_EQ(finestra->windowTitle(), QStringLiteral("IBAN"));
     EXPECT_FALSE(finestra->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(finestra->minimumSize(), finestra->maximumSize()); // not resizable
@@ -158,7 +157,7 @@ TEST_F(FinestraIban, DifferentCoordinatesAreReplacedOnlyOnYes) {
 
 // "Ok" does nothing with an empty IBAN; "Cancel" closes whatever the field
 // holds, without checking it.
-TEST_F(FinestraIban, EmptyIbanAndCancel) {
+TEST_F(FinestraIban, OkIgnoresAnEmptyIbanAndCancelClosesUnchecked) {
     premiOk();
     EXPECT_TRUE(finestra->isVisible());
     EXPECT_TRUE(messaggi.voci().empty());
@@ -187,52 +186,4 @@ TEST_F(FinestraIban, LeavingTheFieldChecksIt) {
     EXPECT_EQ(finestra->EditIBAN->text(), kItaliano);
     EXPECT_EQ(finestra->EditABI->text(), QStringLiteral("05428"));
     EXPECT_TRUE(finestra->isVisible());
-}
-
-// ---- quiral verifica-iban ----
-
-namespace {
-
-struct Esito {
-    int codice = -1;
-    QStringList righe;
-};
-
-Esito verificaIban(const QStringList &iban) {
-    QProcess p;
-    p.setProgram(QStringLiteral(QUIRAL_ESEGUIBILE));
-    p.setArguments(QStringList{QStringLiteral("verifica-iban")} + iban);
-    p.start();
-    Esito e;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return e;
-    e.codice = p.exitCode();
-    e.righe = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return e;
-}
-
-} // namespace
-
-// One line per IBAN: as typed, the quick check, the window's verification.
-// The status is 1 when any quick check failed.
-TEST(ComandoVerificaIban, OneLinePerIban) {
-    const Esito e = verificaIban({kItaliano, kItalianoASpazi, QStringLiteral("IT61X0542811101000000123456"),
-                                  QStringLiteral("IT60X054281110100000012345"), kBelga});
-    ASSERT_EQ(e.codice, 1) << "program " QUIRAL_ESEGUIBILE;
-    const QStringList attese{
-        kItaliano + QStringLiteral("\tOK\tOK\t05428\t11101\tX"),
-        kItalianoASpazi + QStringLiteral("\tCodice IBAN errato: il carattere \" \" non èvalido\tOK\t05428\t11101\tX"),
-        QStringLiteral("IT61X0542811101000000123456\tCodice IBAN errato\tCodice non valido"),
-        QStringLiteral("IT60X054281110100000012345\tCodice IBAN errato\tNon rispettata la lunghezza corretta (27)"),
-        kBelga + QStringLiteral("\tOK\tOK\t539\t\t"),
-    };
-    EXPECT_EQ(e.righe, attese);
-}
-
-TEST(ComandoVerificaIban, ExitStatus) {
-    EXPECT_EQ(verificaIban({kItaliano, kBelga}).codice, 0);
-    // A quick check that passes while the window refuses (no country check).
-    const Esito solo = verificaIban({QStringLiteral("XX57WEST12345698765432")});
-    EXPECT_EQ(solo.codice, 0);
-    EXPECT_EQ(solo.righe, QStringList{QStringLiteral("XX57WEST12345698765432\tOK\tNon riconosciuta la sigla nazione")});
-    EXPECT_EQ(verificaIban({}).codice, 2);
 }

@@ -6,17 +6,12 @@
 // modules live on this thread), so every refused lock below also proves that
 // a conflict is reported at once.
 
-#include "CreaArchivio.h"
 #include "DMQuiralF.h"
-#include "Messaggi.h"
-#include "TabX.h"
+#include "Installazione.h"
+#include "Sessione.h"
 
 #include <DbError.h>
-#include <Statement.h>
-#include <Transaction.h>
 
-#include <QTemporaryDir>
-#include <QVariantList>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,57 +22,16 @@ namespace {
 using Blocco = bool (TDataModuleQuiralF::*)(const QString &, bool);
 
 // One installation for the whole file: building it is the slow part. Each
-// test uses keys of its own and two fresh windows.
-class Installazione {
-public:
-    Installazione() {
-        if (!dir_.isValid()) throw std::runtime_error("cartella temporanea non creata");
-        OpzioniCreaArchivio o;
-        o.cartella = dir_.path();
-        MessaggiRegistrati m;
-        if (CreaArchivio(o, m).isEmpty()) throw std::runtime_error(m.testi().join(QLatin1Char('\n')).toStdString());
-    }
-    QString cartella() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-};
-
-// The session and data module of one window.
-struct Finestra {
-    explicit Finestra(const QString &cartella) : sessione(cartella, messaggi) {
-        sessione.SetUserPerNum(1);
-        if (sessione.ApriArchivio()) dm = std::make_unique<TDataModuleQuiralF>(sessione, messaggi);
-    }
-    ~Finestra() { dm.reset(); }
-
-    // One statement committed in a transaction of its own; no wait, so a
-    // conflict with a lock fails instead of hanging the test.
-    void esegui(const QString &sql, const QVariantList &valori = {}) {
-        db::Transaction tr(sessione.IBDatabase1, db::kMascheraConcurrencyNoWait);
-        db::Statement q(sessione.IBDatabase1, tr, sql);
-        for (int i = 0; i < valori.size(); ++i) q.set(i, valori[i]);
-        q.execute();
-        tr.commit();
-    }
-
-    MessaggiRegistrati messaggi;
-    TTabXForm sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
-};
-
+// test uses keys of its own and two fresh windows, each a session with its
+// data module.
 class Lock : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { installazione_ = new Installazione; }
-    static void TearDownTestSuite() {
-        delete installazione_;
-        installazione_ = nullptr;
-    }
+    static void SetUpTestSuite() { installazione_ = std::make_unique<test::Installazione>(); }
+    static void TearDownTestSuite() { installazione_.reset(); }
     void SetUp() override {
-        a_ = std::make_unique<Finestra>(installazione_->cartella());
-        b_ = std::make_unique<Finestra>(installazione_->cartella());
-        ASSERT_TRUE(a_->dm);
-        ASSERT_TRUE(b_->dm);
+        ASSERT_TRUE(installazione_);
+        a_ = std::make_unique<test::Sessione>(installazione_->cartella());
+        b_ = std::make_unique<test::Sessione>(installazione_->cartella());
     }
     void TearDown() override {
         b_.reset();
@@ -87,15 +41,15 @@ protected:
     // Keys no other test uses, so the tests share the database safely.
     static int nuovaChiave() { return ++ultimaChiave_; }
 
-    Finestra &a() { return *a_; }
-    Finestra &b() { return *b_; }
+    test::Sessione &a() { return *a_; }
+    test::Sessione &b() { return *b_; }
     TDataModuleQuiralF &dmA() { return *a_->dm; }
     TDataModuleQuiralF &dmB() { return *b_->dm; }
 
 private:
-    static inline Installazione *installazione_ = nullptr;
+    static inline std::unique_ptr<test::Installazione> installazione_;
     static inline int ultimaChiave_ = 1000;
-    std::unique_ptr<Finestra> a_, b_;
+    std::unique_ptr<test::Sessione> a_, b_;
 };
 
 // A lockable table, its key column and the operation that locks one row of it.

@@ -64,7 +64,7 @@ std::vector<ColonnaCatalogo> dalCatalogo(db::Connection &c, const QString &tabel
     return colonne;
 }
 
-TEST(TabelleRate, OgniTabellaDescrittaComeNelloSchema) {
+TEST(TabelleRate, EveryTableIsDescribedAsInTheSchema) {
     test::ArchivioTemporaneo archivio;
     for (const Tabella t : kTabelle) {
         std::vector<ColonnaCatalogo> descritte;
@@ -74,7 +74,7 @@ TEST(TabelleRate, OgniTabellaDescrittaComeNelloSchema) {
     }
 }
 
-TEST(TabelleRate, LeCopieHannoTutteLeColonneDelleRateDelLoroLato) {
+TEST(TabelleRate, CopiesHaveEveryColumnOfTheInstallmentsOfTheirSide) {
     // A session of either side and a snapshot of its side must carry every
     // column of the installments they copy, or a write-back would lose it.
     for (const Tabella rate : {Tabella::ScadCli, Tabella::ScadFor})
@@ -83,7 +83,7 @@ TEST(TabelleRate, LeCopieHannoTutteLeColonneDelleRateDelLoroLato) {
     EXPECT_EQ(rate::ColonneComuni(Tabella::ScadFor, rate::Storico(false)), rate::ColonneDi(Tabella::ScadFor));
 }
 
-TEST(TabelleRate, IstruzioniCostruiteDallaDescrizioneGiranoSulServer) {
+TEST(TabelleRate, StatementsBuiltFromTheDescriptionRunOnTheServer) {
     test::ArchivioTemporaneo archivio;
     db::Connection &c = archivio.ditta();
     for (const Tabella t : kTabelle) {
@@ -124,7 +124,7 @@ TEST(TabelleRate, IstruzioniCostruiteDallaDescrizioneGiranoSulServer) {
     }
 }
 
-TEST(TabelleRate, UnaColonnaCheLaTabellaNonHaNonArrivaAlServer) {
+TEST(TabelleRate, AColumnTheTableLacksNeverReachesTheServer) {
     struct Caso {
         Tabella tabella;
         const char *colonna;

@@ -38,7 +38,7 @@ private:
 
 // Names are looked up as values: a name that is not there, one that looks
 // like SQL and one longer than any identifier all answer false.
-TEST_F(Utilita, CatalogueLookUps) {
+TEST_F(Utilita, CatalogueLookUpsTakeNamesAsValues) {
     struct Caso {
         const char *descrizione;
         bool atteso;
@@ -139,7 +139,7 @@ TEST_F(Utilita, NewTransactionWithMask132DoesNotWait) {
 // The counter moves by its step, in its own transaction (a later rollback of
 // nobody's work cannot take the values back); a name that is not an
 // identifier never reaches the server.
-TEST_F(Utilita, CounterWithStep) {
+TEST_F(Utilita, CounterMovesByItsStepInATransactionOfItsOwn) {
     const QString g = QStringLiteral("IDCONTATT_LISTE_DETTCOUNTER");
     const qint64 inizio = db::valoreGeneratoreConPasso(ditta(), g, 0);
     EXPECT_EQ(db::valoreGeneratoreConPasso(ditta(), g, 1), inizio + 1);

@@ -2,6 +2,7 @@
 // quiral: it exits 1, says what happened and leaves nothing new behind.
 
 #include "Installazione.h"
+#include "Quiral.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,18 +14,7 @@
 
 namespace {
 
-struct Esito {
-    int codice = -1;
-    QString uscita, errori;
-};
-
-Esito esegui(const QStringList &argomenti) {
-    QProcess p;
-    p.start(QStringLiteral(QUIRAL_ESEGUIBILE), argomenti);
-    if (!p.waitForFinished(120000)) return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using test::EsitoComando;
 
 // Name and content of every file under a folder.
 QString impronta(const QString &cartella) {
@@ -66,10 +56,11 @@ protected:
         f.write(testo);
     }
     // The generation's analysis: it reads the company database, writes nothing.
-    Esito analisi(const QStringList &altri = {}) {
-        return esegui(QStringList{QStringLiteral("genera-scadenze"), QStringLiteral("--tipo"), QStringLiteral("0"),
-                                  QStringLiteral("--installazione"), installazione.cartella()} +
-                      altri);
+    EsitoComando analisi(const QStringList &altri = {}) {
+        return test::eseguiQuiral(QStringList{QStringLiteral("genera-scadenze"), QStringLiteral("--tipo"),
+                                              QStringLiteral("0"), QStringLiteral("--installazione"),
+                                              installazione.cartella()} +
+                                  altri);
     }
 
     test::Installazione installazione;
@@ -105,7 +96,7 @@ TEST_F(Apertura, CompanyDatabaseNotOpenedExitsOneSayingWhyAndCreatesNothing) {
         datiIni(c.ini);
         const QString ditta = impronta(cartellaDitta());
         const QStringList prima = nomi(installazione.cartella());
-        const Esito e = analisi(c.altri);
+        const EsitoComando e = analisi(c.altri);
         EXPECT_EQ(e.codice, 1) << e.uscita.toStdString() << e.errori.toStdString();
         if (c.soloInizio) {
             EXPECT_TRUE(e.errori.startsWith(c.errori)) << e.errori.toStdString();
@@ -121,13 +112,13 @@ TEST_F(Apertura, CompanyDatabaseNotOpenedExitsOneSayingWhyAndCreatesNothing) {
     }
     // Without dati.ini the same installation works as before.
     datiIni(QByteArray());
-    const Esito e = analisi();
+    const EsitoComando e = analisi();
     EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
 }
 
 TEST_F(Apertura, DamagedCompanyDatabaseSaysSo) {
     ASSERT_TRUE(QFile::resize(installazione.archivio(), 3000));
-    const Esito e = analisi();
+    const EsitoComando e = analisi();
     EXPECT_EQ(e.codice, 1);
     EXPECT_TRUE(e.errori.startsWith(QStringLiteral("Errore apertura archivio:\nIl file \"%1\" è danneggiato o non è un "
                                                    "database Firebird.\n")
@@ -150,7 +141,7 @@ TEST_F(Apertura, DatabaseHeldByAnotherProgramSaysSoWithTheWayOut) {
         altro.start(QStringLiteral(QUIRAL_TIENI_APERTO), {database});
         ASSERT_TRUE(altro.waitForReadyRead(60000)) << altro.readAllStandardError().toStdString();
         ASSERT_EQ(altro.readAllStandardOutput(), QByteArray("APERTO\n"));
-        const Esito e = analisi();
+        const EsitoComando e = analisi();
         altro.closeWriteChannel();
         EXPECT_TRUE(altro.waitForFinished(60000));
         EXPECT_EQ(e.codice, 1);

@@ -5,6 +5,7 @@
 #include "DbTest.h"
 #include "Installazione.h"
 #include "Messaggi.h"
+#include "Quiral.h"
 #include "TabX.h"
 
 #include <Schema.h>
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -41,13 +41,11 @@ TEST_F(AperturaServer, UnknownAliasCreatesNothingAndExitsOne) {
     const QString ditta = QFileInfo(installazione.archivio()).absolutePath();
     scriviDatiIni(ditta, QStringLiteral("[CONFIG]\nNome Server=%1\nAlias=%2\n").arg(server(), alias));
 
-    QProcess p;
-    p.start(QStringLiteral(QUIRAL_ESEGUIBILE), {QStringLiteral("genera-scadenze"), QStringLiteral("--tipo"), QStringLiteral("0"),
-                                                QStringLiteral("--installazione"), installazione.cartella()});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString uscita = QString::fromUtf8(p.readAllStandardOutput());
-    const QString errori = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitCode(), 1) << uscita.toStdString() << errori.toStdString();
+    const test::EsitoComando e = test::eseguiQuiral({QStringLiteral("genera-scadenze"), QStringLiteral("--tipo"),
+                                                     QStringLiteral("0"), QStringLiteral("--installazione"),
+                                                     installazione.cartella()});
+    const QString &uscita = e.uscita, &errori = e.errori;
+    EXPECT_EQ(e.codice, 1) << uscita.toStdString() << errori.toStdString();
     EXPECT_TRUE(errori.startsWith(QStringLiteral("Errore apertura archivio:\nIl server \"%1\" non trova o non può aprire "
                                                  "il database \"%2\".\n")
                                       .arg(server(), alias)))

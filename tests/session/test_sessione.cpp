@@ -25,7 +25,7 @@ const QString kAvvisoArchivio = QStringLiteral("Attenzione: l'archivio non è st
 
 // An installation as the installation builder makes it, and the messages of
 // the sessions opened on it.
-class Installazione : public ::testing::Test {
+class Sessione : public ::testing::Test {
 protected:
     // A session of a user, as a window has it.
     std::unique_ptr<TTabXForm> sessione(int utente = 1) { return installazione.sessione(messaggi, utente); }
@@ -34,7 +34,7 @@ protected:
     MessaggiRegistrati messaggi;
 };
 
-TEST_F(Installazione, SessionReadsUserCompanyAndValuesAndConnects) {
+TEST_F(Sessione, SessionReadsUserCompanyAndValuesAndConnects) {
     auto s = sessione(2);
     EXPECT_EQ(s->GetNomeUser(), QStringLiteral("Contabilità"));
     EXPECT_EQ(s->GetDitta(), QStringLiteral("ROSSI SRL"));
@@ -50,7 +50,7 @@ TEST_F(Installazione, SessionReadsUserCompanyAndValuesAndConnects) {
     EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
 }
 
-TEST_F(Installazione, SessionCreatesTabscriptOnce) {
+TEST_F(Sessione, SessionCreatesTabscriptOnce) {
     for (int volta = 0; volta < 2; ++volta) {
         auto s = sessione();
         db::Transaction tr(s->IBDatabaseUser);
@@ -63,7 +63,7 @@ TEST_F(Installazione, SessionCreatesTabscriptOnce) {
     EXPECT_TRUE(messaggi.voci().empty());
 }
 
-TEST_F(Installazione, MissingArchiveWarnsAndNeverCreatesTheFile) {
+TEST_F(Sessione, MissingArchiveWarnsAndNeverCreatesTheFile) {
     auto s = sessione();
     const QString mancante = installazione.cartella() + QStringLiteral("/altrove/archivio.fdb");
     s->ScriviParametroMerivo(s->Ditta, QStringLiteral("Archivio"), mancante);
@@ -75,7 +75,7 @@ TEST_F(Installazione, MissingArchiveWarnsAndNeverCreatesTheFile) {
     EXPECT_THROW(TDataModuleQuiralF(*s, messaggi), db::DbError);
 }
 
-TEST_F(Installazione, UnknownUserAndUserWithoutCompanyReadNoParameters) {
+TEST_F(Sessione, UnknownUserAndUserWithoutCompanyReadNoParameters) {
     {
         auto s = sessione(99);
         EXPECT_TRUE(s->GetNomeUser().isEmpty());
@@ -101,7 +101,7 @@ TEST_F(Installazione, UnknownUserAndUserWithoutCompanyReadNoParameters) {
     EXPECT_EQ(messaggi.testi(), QStringList{kAvvisoArchivio});
 }
 
-TEST_F(Installazione, SessionValuesInsertUpdatesByTypeNameAndUser) {
+TEST_F(Sessione, SessionValuesInsertUpdatesByTypeNameAndUser) {
     auto s = sessione();
     s->Inserisci(QStringLiteral("SFT"), QStringLiteral("X"), QStringLiteral("1"), {}, {}, {}, {}, QStringLiteral("a"), {});
     s->Inserisci(QStringLiteral("SFT"), QStringLiteral("X"), QStringLiteral("1"), {}, {}, {}, QStringLiteral("31/12/2024"),
@@ -112,7 +112,7 @@ TEST_F(Installazione, SessionValuesInsertUpdatesByTypeNameAndUser) {
 
 // ---- Company parameters -------------------------------------------------
 
-TEST_F(Installazione, CompanyParameterRoundTripAndApostrophe) {
+TEST_F(Sessione, CompanyParametersRoundTripWithTheApostropheAsTheAccent) {
     auto s = sessione();
     ASSERT_TRUE(s->ApriArchivio());
     struct Caso {
@@ -143,7 +143,7 @@ TEST_F(Installazione, CompanyParameterRoundTripAndApostrophe) {
     EXPECT_EQ(s->ValoreTabX(QStringLiteral("Prova3")), QString());
 }
 
-TEST_F(Installazione, CompanyWideWriteAlsoUpdatesPerUserRows) {
+TEST_F(Sessione, CompanyWideWriteAlsoUpdatesPerUserRows) {
     auto s = sessione();
     ASSERT_TRUE(s->ApriArchivio());
     EXPECT_TRUE(s->SettaValoreTabX(QStringLiteral("Opzione"), QStringLiteral("utente"), true));
@@ -156,7 +156,7 @@ TEST_F(Installazione, CompanyWideWriteAlsoUpdatesPerUserRows) {
     EXPECT_EQ(altro->ValoreTabX(QStringLiteral("Opzione"), true), QString());
 }
 
-TEST_F(Installazione, UserCheckGenSeedsAUserRowFromTheCompanyValue) {
+TEST_F(Sessione, UserCheckGenSeedsAUserRowFromTheCompanyValue) {
     auto s = sessione();
     ASSERT_TRUE(s->ApriArchivio());
     EXPECT_EQ(s->ValoreTabXUserCheckGen(QStringLiteral("Assente")), QString());
@@ -181,7 +181,7 @@ TEST_F(Installazione, UserCheckGenSeedsAUserRowFromTheCompanyValue) {
     EXPECT_EQ(s->ValoreTabXUserCheckGen(QStringLiteral("AppInvioMail")), QStringLiteral("Outlook"));
 }
 
-TEST_F(Installazione, GeneratorHandsOutIncreasingValuesAndRefusesNames) {
+TEST_F(Sessione, GeneratorHandsOutIncreasingValuesAndRefusesNames) {
     auto s = sessione();
     ASSERT_TRUE(s->ApriArchivio());
     const qint64 a = s->ValoreGeneratore(QStringLiteral("CODICESESSIONEEDITASCACOUNTER")).toLongLong();
@@ -192,7 +192,7 @@ TEST_F(Installazione, GeneratorHandsOutIncreasingValuesAndRefusesNames) {
 
 // ---- User parameters ----------------------------------------------------
 
-TEST_F(Installazione, UserParametersProgressiveAndMerivoText) {
+TEST_F(Sessione, UserParametersGetTheNextProgressiveAndRewriteTheMerivoText) {
     auto s = sessione(2);
     // The installation wrote three parameters for user 2 in its company.
     s->ScriviParametroMerivo(QStringLiteral("ALTRA DITTA"), QStringLiteral("Archivio"), QStringLiteral("/dati/altra.fdb"));
@@ -333,7 +333,7 @@ TEST_F(Apertore, ShareKeysAreRefusedSayingWhatToWriteInstead) {
     EXPECT_TRUE(messaggi.voci().empty());
 }
 
-TEST_F(Apertore, NetworkPathConversion) {
+TEST_F(Apertore, NetworkPathsAreConvertedToServerPaths) {
     struct Caso {
         QString percorso, nelServer, atteso;
         bool ok, nominata;
@@ -469,7 +469,7 @@ TEST_F(Apertore, DatabaseInUseByAnotherProgramSaysSo) {
 
 // What the session shows for a company database that does not open: the
 // expected message followed by the opener's reason.
-TEST_F(Installazione, CompanyDatabaseThatDoesNotOpenShowsTheReason) {
+TEST_F(Sessione, CompanyDatabaseThatDoesNotOpenShowsTheReason) {
     const QString datiIni = QFileInfo(installazione.archivio()).absolutePath() + QStringLiteral("/dati.ini");
     {
         QFile f(datiIni);
@@ -485,7 +485,7 @@ TEST_F(Installazione, CompanyDatabaseThatDoesNotOpenShowsTheReason) {
         << messaggi.testi()[0].toStdString();
 }
 
-TEST_F(Installazione, DamagedUsersDatabaseShowsTheReason) {
+TEST_F(Sessione, DamagedUsersDatabaseShowsTheReason) {
     const QString utenti = installazione.cartella() + QStringLiteral("/user/user.fdb");
     ASSERT_TRUE(QFile::resize(utenti, 3000));
     auto s = std::make_unique<TTabXForm>(installazione.cartella(), messaggi);
@@ -499,7 +499,7 @@ TEST_F(Installazione, DamagedUsersDatabaseShowsTheReason) {
     EXPECT_EQ(QFileInfo(utenti).size(), 3000);
 }
 
-TEST(Sessione, FirstStartCreatesUserFolderAndDatabase) {
+TEST(PrimoAvvio, CreatesTheUserFolderAndDatabase) {
     QTemporaryDir dir;
     MessaggiRegistrati m;
     TTabXForm s(dir.path(), m);

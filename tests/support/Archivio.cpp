@@ -1,16 +1,12 @@
 #include "Archivio.h"
 
-#include "ArchivioTemporaneo.h"
-#include "DMQuiralF.h"
 #include "Sql.h"
-#include "TabX.h"
 
-#include <Schema.h>
 #include <Statement.h>
 #include <Transaction.h>
 
 #include <QDir>
-#include <stdexcept>
+#include <tuple>
 
 namespace test {
 
@@ -149,29 +145,12 @@ void datiDitta(db::Connection &c) {
 
 } // namespace
 
-ArchivioDitta::ArchivioDitta() : dir_(QDir::tempPath() + QStringLiteral("/quiral-ditta-XXXXXX")) {
-    if (!dir_.isValid()) throw std::runtime_error("cartella temporanea non creata");
-    cartella_ = dir_.path();
-    QDir().mkpath(cartella_ + QStringLiteral("/user"));
-    QDir().mkpath(cartella_ + QStringLiteral("/tmp"));
-    {
-        db::Connection utenti;
-        creaDaModello(utenti, cartella_ + QStringLiteral("/user/user.fdb"), db::schemaUtenti());
-        datiUtenti(utenti, cartella_, percorsoDitta());
-    }
-    creaDaModello(ditta_, percorsoDitta(), db::schemaDitta());
-    datiDitta(ditta_);
-}
-
-ArchivioDitta::~ArchivioDitta() = default;
-
-db::Connection &ArchivioDitta::ditta() {
-    if (!ditta_.connected()) ditta_.attach(percorsoDitta(), utenteSysdba(), passwordSysdba());
-    return ditta_;
-}
-
-void ArchivioDitta::chiudi() {
-    if (ditta_.connected()) ditta_.detach();
+ArchivioDitta::ArchivioDitta() {
+    QDir().mkpath(percorso(QStringLiteral("tmp")));
+    datiUtenti(utenti(), cartella(), percorsoDitta());
+    // The sessions of the tests open the users database themselves.
+    utenti().detach();
+    datiDitta(ditta());
 }
 
 int ArchivioDitta::fattura(const Fattura &f) { return fatture({f}).front(); }
@@ -260,18 +239,6 @@ QStringList ArchivioDitta::riga(const QString &tabella, int id) {
     for (int i = 0; i < q.numeroColonne(); ++i)
         valori << q.nomeColonna(i) + QLatin1Char('=') + (q.isNull(i) ? QStringLiteral("<NULL>") : q.testo(i));
     return valori;
-}
-
-Sessione::Sessione(const QString &cartella, int utente) {
-    sessione = std::make_unique<TTabXForm>(cartella, messaggi);
-    sessione->SetUserPerNum(utente);
-    if (!sessione->ApriArchivio()) throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
-    dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-}
-
-Sessione::~Sessione() {
-    dm.reset();
-    sessione.reset();
 }
 
 } // namespace test

@@ -19,20 +19,15 @@
 // - customers C1 (collection charges 3, our bank 5, alternate customer C2),
 //   C2 (collection charges 2), C3 (no collection charges); suppliers F1, F2.
 
-#include "Connection.h"
-#include "Messaggi.h"
+#include "ArchivioTemporaneo.h"
+#include "Sessione.h"
 
 #include <QDate>
 #include <QString>
-#include <QTemporaryDir>
 #include <QVariant>
 
-#include <memory>
 #include <utility>
 #include <vector>
-
-class TTabXForm;
-class TDataModuleQuiralF;
 
 namespace db {
 class Transaction;
@@ -66,21 +61,16 @@ struct Fattura {
     std::vector<std::pair<int, QString>> righe{{22, QStringLiteral("1000.00")}};
 };
 
-class ArchivioDitta {
+// The installation's folder and its two databases are those of
+// ArchivioTemporaneo, filled when the object is made; ditta() is the test's
+// own attachment to the company database, as another user's, and chiudi()
+// closes it (another process opens the files).
+class ArchivioDitta : public ArchivioTemporaneo {
 public:
     ArchivioDitta();
-    ~ArchivioDitta();
-    ArchivioDitta(const ArchivioDitta &) = delete;
-    ArchivioDitta &operator=(const ArchivioDitta &) = delete;
 
-    const QString &cartella() const { return cartella_; }
-    QString percorsoDitta() const { return cartella_ + QStringLiteral("/archivio.fdb"); }
-    QString cartellaTemporanea() const { return cartella_ + QStringLiteral("/tmp/"); }
-
-    // An attachment of the test to the company database, as another user's.
-    db::Connection &ditta();
-    // Closes the test's own attachments (another process opens the files).
-    void chiudi();
+    // "Directory tabelle temporanee" of both users.
+    QString cartellaTemporanea() const { return percorso(QStringLiteral("tmp/")); }
 
     // Adds the invoice with its lines; returns its ID.
     int fattura(const Fattura &f);
@@ -100,20 +90,7 @@ public:
 private:
     int inserisciFattura(db::Transaction &tr, const Fattura &f);
 
-    QTemporaryDir dir_;
-    QString cartella_;
-    db::Connection ditta_;
     int prossimoId_ = 1;
-};
-
-// The session and data module of one window of user 1 (or another user) on
-// an installation, with recorded messages.
-struct Sessione {
-    explicit Sessione(const QString &cartella, int utente = 1);
-    ~Sessione();
-    MessaggiRegistrati messaggi;
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
 };
 
 } // namespace test

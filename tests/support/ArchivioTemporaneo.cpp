@@ -73,17 +73,33 @@ ArchivioTemporaneo::ArchivioTemporaneo() : dir_(QDir::tempPath() + QStringLitera
 
 QString ArchivioTemporaneo::percorso(const QString &relativo) const { return cartella_ + QLatin1Char('/') + relativo; }
 
+namespace {
+// Attaches to the database at 'percorso', making it from the script first
+// when it is not there yet.
+void apriOCrea(db::Connection &connessione, const QString &percorso, const QString &script) {
+    if (connessione.connected()) return;
+    if (QFileInfo::exists(percorso)) {
+        connessione.attach(percorso, utenteSysdba(), passwordSysdba());
+        return;
+    }
+    QDir().mkpath(QFileInfo(percorso).absolutePath());
+    creaDaModello(connessione, percorso, script);
+}
+} // namespace
+
 db::Connection &ArchivioTemporaneo::ditta() {
-    if (!ditta_.connected()) creaDaModello(ditta_, percorsoDitta(), db::schemaDitta());
+    apriOCrea(ditta_, percorsoDitta(), db::schemaDitta());
     return ditta_;
 }
 
 db::Connection &ArchivioTemporaneo::utenti() {
-    if (!utenti_.connected()) {
-        QDir().mkpath(QFileInfo(percorsoUtenti()).absolutePath());
-        creaDaModello(utenti_, percorsoUtenti(), db::schemaUtenti());
-    }
+    apriOCrea(utenti_, percorsoUtenti(), db::schemaUtenti());
     return utenti_;
+}
+
+void ArchivioTemporaneo::chiudi() {
+    if (ditta_.connected()) ditta_.detach();
+    if (utenti_.connected()) utenti_.detach();
 }
 
 std::unique_ptr<db::Connection> ArchivioTemporaneo::nuovaConnessione(const QString &percorso) const {

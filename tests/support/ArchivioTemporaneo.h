@@ -27,7 +27,7 @@ void creaDaModello(db::Connection &connessione, const QString &percorso, const Q
 // object. The company database (archivio.fdb, from db::schemaDitta()) and the
 // users database (user/user.fdb, from db::schemaUtenti()) are created on
 // first use (through creaDaModello), so a test pays only for the ones it
-// touches.
+// touches; once made, they are attached again after chiudi().
 class ArchivioTemporaneo {
 public:
     ArchivioTemporaneo();
@@ -44,6 +44,8 @@ public:
     // Attached connections to the two databases, created when missing.
     db::Connection &ditta();
     db::Connection &utenti();
+    // Closes the test's own attachments (another process opens the files).
+    void chiudi();
 
     // A further attachment to a database of the folder, as another window of
     // the same process would open it.

@@ -31,4 +31,14 @@ QVariant valoreSingolo(db::Connection &connessione, const QString &sql, const QV
     return st.fetch() ? st.valore(0) : QVariant();
 }
 
+QString formatoDatabase(db::Connection &connessione) {
+    db::Transaction tr(connessione);
+    db::Statement st(connessione, tr,
+                     QStringLiteral("SELECT M.MON$PAGE_SIZE, M.MON$SQL_DIALECT, D.RDB$CHARACTER_SET_NAME "
+                                    "FROM MON$DATABASE M CROSS JOIN RDB$DATABASE D"));
+    st.execute();
+    if (!st.fetch()) return {};
+    return QStringLiteral("%1 %2 %3").arg(st.intero(0)).arg(st.intero(1)).arg(st.testo(2).trimmed());
+}
+
 } // namespace test

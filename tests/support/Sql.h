@@ -16,4 +16,8 @@ int esegui(db::Connection &connessione, const QString &sql, const QVariantList &
 // NULL), read in a transaction of its own.
 QVariant valoreSingolo(db::Connection &connessione, const QString &sql, const QVariantList &parametri = {});
 
+// How the database was made, as the server reports it: page size, SQL
+// dialect and default character set ("4096 3 WIN1252").
+QString formatoDatabase(db::Connection &connessione);
+
 } // namespace test
