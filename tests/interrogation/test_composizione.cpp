@@ -79,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(Composizione, WithoutCriteriaAllInvoicesOfTheSideInDueDateOrder) {
+TEST_F(Composizione, WithoutCriteriaAllInvoicesOfTheSideComeInDueDateOrder) {
     quattroRate();
     // No due date, and two rows due the same day entered with the higher
     // code first: the tie goes to the lower code.
@@ -190,7 +190,7 @@ TEST_F(Composizione, OrderingsBreakTiesByTheInternalCode) {
     }
 }
 
-TEST_F(Composizione, SuppliersFromTheirTableByBusinessName) {
+TEST_F(Composizione, SuppliersComeFromTheirTableOrderedByBusinessName) {
     archivio.esegui(QStringLiteral("UPDATE FORNITO SET RAGSOC=? WHERE CODICE=?"), {QStringLiteral("Zeta"), QStringLiteral("F1")});
     inserisci(QStringLiteral("SCADFOR"), {.codice = 1, .scadenza = QDate(2024, 1, 1), .persona = QStringLiteral("F1")});
     inserisci(QStringLiteral("SCADFOR"), {.codice = 2, .scadenza = QDate(2024, 2, 1), .persona = QStringLiteral("F2")});

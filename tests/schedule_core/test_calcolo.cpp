@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,12 @@ struct CasoArrotonda {
     int decimali;
     double atteso;
 };
+
+// The case's name: the value, to enough digits to tell the cases apart, and
+// the decimals.
+void PrintTo(const CasoArrotonda &c, std::ostream *os) {
+    *os << std::setprecision(12) << c.valore << " a " << c.decimali << " decimali";
+}
 
 class Arrotondamento : public ::testing::TestWithParam<CasoArrotonda> {};
 

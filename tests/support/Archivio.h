@@ -20,7 +20,7 @@
 //   C2 (collection charges 2), C3 (no collection charges); suppliers F1, F2.
 
 #include "ArchivioTemporaneo.h"
-#include "Sessione.h"
+#include "Sessione.h" // the session of a window on it
 
 #include <QDate>
 #include <QString>
