@@ -55,7 +55,7 @@ QString preliminare(const std::optional<BancaRiba> &b, const DittaRiba &d) {
 
 } // namespace
 
-TEST(ControlliRiba, StopsAtTheFirstUnfitCompanyOrBankDatum) {
+TEST(CheckRiBa, StopsAtTheFirstUnfitCompanyOrBankDatum) {
     struct Caso {
         std::function<void(std::optional<BancaRiba> &, DittaRiba &)> prepara;
         QString atteso;
@@ -82,7 +82,7 @@ TEST(ControlliRiba, StopsAtTheFirstUnfitCompanyOrBankDatum) {
     }
 }
 
-TEST(ControlliRiba, FindsEachBillsMissingOrMalformedData) {
+TEST(CheckRiBa, FindsEachBillsMissingOrMalformedData) {
     struct Caso {
         const char *nome;
         RicevutaRiba ricevuta;
@@ -138,7 +138,7 @@ TEST(ControlliRiba, FindsEachBillsMissingOrMalformedData) {
 namespace {
 
 // An editing session's rows written straight into the work table.
-class SessioneRiba : public ::testing::Test {
+class LottoRiba : public ::testing::Test {
 protected:
     test::ArchivioDitta archivio;
     static constexpr qint64 kSessione = 41;
@@ -158,7 +158,7 @@ protected:
 
 } // namespace
 
-TEST_F(SessioneRiba, ReadsTheBatchInSessionOrderWithItsDebtors) {
+TEST_F(LottoRiba, ReadsTheBatchInSessionOrderWithItsDebtors) {
     archivio.esegui(QStringLiteral("UPDATE CLIENTI SET PI='111', PIESTERA='EST', CF='CF1', INDIRIZZO='Via A', CAP='1', "
                                    "CITTA='Lecco', PROVINCIA='LC' WHERE CODICE='C2'"));
     riga(10, 3, QStringLiteral("C1"), QStringLiteral("C2"));
@@ -212,7 +212,7 @@ TEST_F(SessioneRiba, ReadsTheBatchInSessionOrderWithItsDebtors) {
     EXPECT_FALSE(LeggiBancaRiba(*s.dm, 8));
 }
 
-TEST_F(SessioneRiba, ComparesTheInstallmentsBankDataWithTheCustomers) {
+TEST_F(LottoRiba, ComparesTheInstallmentsBankDataWithTheCustomers) {
     archivio.esegui(QStringLiteral("UPDATE CLIENTI SET DESCRIZIONEBANCA=?, CODICEBANCAABI='03069', CODICESPORTELLOCAB='01600' "
                                    "WHERE CODICE='C1'"),
                     {QStringLiteral("Banca d'Alba")});

@@ -29,7 +29,7 @@ QByteArray leggi(const QString &percorso) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class FileRiba : public ::testing::Test {
+class ExpRibaDati : public ::testing::Test {
 protected:
     test::ArchivioDitta archivio;
     QTemporaryDir cartella;
@@ -60,7 +60,7 @@ protected:
 
 } // namespace
 
-TEST_F(FileRiba, WritesThePreviewAndMarksTheBatchOnlyAfterwards) {
+TEST_F(ExpRibaDati, WritesThePreviewAndMarksTheBatchOnlyAfterwards) {
     TExpRibaDati d = preparato();
     ASSERT_EQ(d.Anteprima().size(), 2 + 2 * 7);
     EXPECT_EQ(d.Ricevute(), 2);
@@ -80,7 +80,7 @@ TEST_F(FileRiba, WritesThePreviewAndMarksTheBatchOnlyAfterwards) {
     EXPECT_EQ(emesse(kSessione + 1), QStringLiteral("10:0"));
 }
 
-TEST_F(FileRiba, RefusesAndAsksBeforeWriting) {
+TEST_F(ExpRibaDati, RefusesAndAsksBeforeWriting) {
     TExpRibaDati vuoto(*s->dm);
     EXPECT_FALSE(vuoto.Esporta(cartella.filePath(QStringLiteral("X.TXT")), true, s->messaggi).scritto);
     EXPECT_EQ(s->messaggi.testi(), QStringList{QStringLiteral("Nessun dato da esportare")});
@@ -118,7 +118,7 @@ TEST_F(FileRiba, RefusesAndAsksBeforeWriting) {
 
 // Whatever fails, no bill is marked for a file that is not there, and a
 // failure of the marks leaves none of them.
-TEST_F(FileRiba, LeavesNoMarkWhenTheFileOrTheMarksFail) {
+TEST_F(ExpRibaDati, LeavesNoMarkWhenTheFileOrTheMarksFail) {
     TExpRibaDati d = preparato();
     const QString troppoLungo = cartella.filePath(QString(300, QLatin1Char('n')) + QStringLiteral(".TXT"));
     EXPECT_FALSE(d.Esporta(troppoLungo, true, s->messaggi).scritto);
@@ -150,7 +150,7 @@ TEST_F(FileRiba, LeavesNoMarkWhenTheFileOrTheMarksFail) {
     EXPECT_EQ(emesse(), QStringLiteral("10:0 11:0 12:0"));
 }
 
-TEST_F(FileRiba, ProposesANameInTheRememberedFolder) {
+TEST_F(ExpRibaDati, ProposesANameInTheRememberedFolder) {
     TExpRibaDati d(*s->dm);
     const QString cartellaDitta = QFileInfo(archivio.percorsoDitta()).absolutePath();
     EXPECT_EQ(d.NomeFileProposto(kOggi), cartellaDitta + QStringLiteral("/AC240131.TXT"));

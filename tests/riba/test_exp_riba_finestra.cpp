@@ -27,7 +27,7 @@ namespace {
 
 constexpr qint64 kSessione = 77;
 
-class FinestreRiba : public ::testing::Test {
+class FinestraExpRiba : public ::testing::Test {
 protected:
     test::ArchivioDitta archivio;
     QTemporaryDir cartella;
@@ -51,7 +51,7 @@ protected:
 
 } // namespace
 
-TEST_F(FinestreRiba, ExportWindowShowsTheFileAndWritesIt) {
+TEST_F(FinestraExpRiba, ExportWindowShowsTheFileAndWritesIt) {
     TExpRibaForm f(*s->dm);
     f.CaricaScadenze(kSessione, banca(), ricevute());
     EXPECT_TRUE(f.windowTitle().startsWith(QStringLiteral("Export Ri.Ba. - Utente: ")));
@@ -93,7 +93,7 @@ TEST_F(FinestreRiba, ExportWindowShowsTheFileAndWritesIt) {
     EXPECT_EQ(s->sessione->ValoreTabX(QStringLiteral("PercorsoExportRIBA")), cartella.path());
 }
 
-TEST_F(FinestreRiba, ExportWindowOfASnapshotNeverMarks) {
+TEST_F(FinestraExpRiba, ExportWindowOfASnapshotNeverMarks) {
     TExpRibaForm f(*s->dm);
     f.CaricaScadenze(kSessione, banca(), ricevute(), true);
     EXPECT_TRUE(f.CheckSegnaEmessa->isHidden());
@@ -117,7 +117,7 @@ TEST_F(FinestreRiba, ExportWindowOfASnapshotNeverMarks) {
     EXPECT_EQ(g.result(), QDialog::Rejected);
 }
 
-TEST_F(FinestreRiba, FindingsWindowTellsWarningsFromBlockingErrors) {
+TEST_F(FinestraExpRiba, FindingsWindowTellsWarningsFromBlockingErrors) {
     const ArrayOfSegnalazioniScad segnalazioni{
         {QDate(2024, 1, 15), QStringLiteral("12"), QStringLiteral("C2"), 2, QStringLiteral("Codice ABI \"3069\" incompleto"), false},
         {QDate(2024, 1, 16), QStringLiteral("13"), QStringLiteral("C1"), 1, QStringLiteral("Codice CAB mancante"), true},
