@@ -16,38 +16,6 @@
 class Avanzamento;
 class TDataModuleQuiralF;
 
-// The editing session the export copies the bills into: a new session
-// code, cleared and filled with the interrogation's installments, their
-// lock, the write-back of the marks, the clearing at the end. The
-// interrogation window's session provides exactly these steps.
-class SessioneEsportazioneRiba {
-public:
-    virtual ~SessioneEsportazioneRiba() = default;
-    virtual bool BloccaInterrogazione(qint64 id, bool prendi) = 0;
-    virtual qint64 NuovoCodiceSessione() = 0;
-    virtual void EditaScad_AzzeraSessione() = 0;
-    virtual void EditaScad_InizializzaSessione(const interrogazioni::DefinizioneInterrogazione &def) = 0;
-    virtual bool BloccaScadenze(bool prendi) = 0;
-    virtual void EditaStad_SalvaSessione() = 0;
-};
-
-// Any session object with those operations, as the export sees it.
-template <typename Sessione> class SessioneRibaDi final : public SessioneEsportazioneRiba {
-public:
-    explicit SessioneRibaDi(Sessione &s) : s_(s) {}
-    bool BloccaInterrogazione(qint64 id, bool prendi) override { return s_.BloccaInterrogazione(id, prendi); }
-    qint64 NuovoCodiceSessione() override { return s_.NuovoCodiceSessione(); }
-    void EditaScad_AzzeraSessione() override { s_.EditaScad_AzzeraSessione(); }
-    void EditaScad_InizializzaSessione(const interrogazioni::DefinizioneInterrogazione &def) override {
-        s_.EditaScad_InizializzaSessione(def);
-    }
-    bool BloccaScadenze(bool prendi) override { return s_.BloccaScadenze(prendi); }
-    void EditaStad_SalvaSessione() override { s_.EditaStad_SalvaSessione(); }
-
-private:
-    Sessione &s_;
-};
-
 // The bills ready for the export window.
 struct LottoRiba {
     qint64 codiceSessione = 0;
@@ -99,19 +67,18 @@ struct TestiSegnalazioniRiba {
         QStringLiteral("Elenco discrepanze dati banche anagrafica cliente/scadenze");
 };
 
-// The whole export of the definition (nothing selected: 'def' empty) of
-// the variant 'd', in this order: our bank set in the interrogation and
-// known; the interrogation locked (not for a snapshot); bills to export;
-// the confirmation; the session filled (under the notice "Caricamento
-// scadenze") and, for a current interrogation, its installments locked;
-// the RiBa checks (a preliminary failure is an error, findings go to the
-// user); the bank data discrepancies; the export window. However it ends,
-// the session is written back when its bills were marked (the installment
-// lock is given up by the write-back itself), the locks are released and
-// the session's rows cleared; a failed write-back keeps the rows, with
-// their marks. Refusals and failures reach the user through the data
-// module's Messaggi with the window's texts.
-EsitoEsportazioneRiba EsportaRiba(TDataModuleQuiralF &dm, const interrogazioni::DescrizioneInterrogazioni &d,
-                                  const std::optional<interrogazioni::DefinizioneInterrogazione> &def,
-                                  SessioneEsportazioneRiba &sessione, InterlocutoreRiba &interlocutore,
-                                  Avanzamento &avanzamento);
+// The whole export of the interrogation (or snapshot) 'id' of side 'tipo'
+// (nothing selected: no 'id'), in this order: our bank set in the
+// interrogation and known; then an editing session of its own opens over
+// it (TSessioneEditaScad: the interrogation lock, the count of the bills
+// not merged into a grouping, the confirmation, the notice "Caricamento
+// scadenze", the fill and, for a current interrogation, the installments'
+// lock); the RiBa checks (a preliminary failure is an error, findings go
+// to the user); the bank data discrepancies; the export window. However it
+// ends, the session is written back when its bills were marked (the
+// write-back releases the installments' lock in its own commit), every
+// lock is released and the session's rows cleared; a failed write-back
+// is shown and marks nothing. Refusals and failures reach the user through
+// the data module's Messaggi with the window's texts.
+EsitoEsportazioneRiba EsportaRiba(TDataModuleQuiralF &dm, int tipo, bool storico, std::optional<qint64> id,
+                                  InterlocutoreRiba &interlocutore, Avanzamento &avanzamento);

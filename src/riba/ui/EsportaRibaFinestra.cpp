@@ -1,7 +1,9 @@
 #include "EsportaRibaFinestra.h"
 
+#include "Comunicazione.h"
 #include "DMQuiralF.h"
 #include "ExpRiba.h"
+#include "IntScad.h"
 #include "Messaggi.h"
 #include "SegnalazioniScad.h"
 #include "TabX.h"
@@ -40,4 +42,13 @@ EsitoEsportazioneRiba InterlocutoreRibaFinestra::Esporta(const LottoRiba &lotto)
     esito.ricevute = f.Dati().Ricevute();
     esito.totale = f.Dati().Totale();
     return esito;
+}
+
+void CollegaEsportaRiba(TIntScadForm &finestra) {
+    finestra.ImpostaComando(ComandoIntScad::Esporta, [&finestra] {
+        TDataModuleQuiralF &dm = finestra.DataModule();
+        InterlocutoreRibaFinestra interlocutore(&finestra, dm);
+        AvanzamentoComunicazione avanzamento(&finestra, dm.TabX().Installazione());
+        EsportaRiba(dm, finestra.Tipo(), finestra.Storico(), finestra.IDSelezionato(), interlocutore, avanzamento);
+    });
 }

@@ -33,5 +33,6 @@ class TIntScadForm;
 
 // Plugs the export into the window's "Espor&ta" (both sides, current
 // interrogations and snapshots): each press runs EsportaRiba on the
-// definition under the cursor in an editing session of its own.
+// definition under the cursor in an editing session of its own, with the
+// notice window while the session is filled.
 void CollegaEsportaRiba(TIntScadForm &finestra);
