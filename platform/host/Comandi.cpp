@@ -15,6 +15,8 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
          QStringLiteral("stampa le scadenze che un'interrogazione restituisce, nel suo ordine")},
         {QStringLiteral("storicizza"), &ComandoStoricizza,
          QStringLiteral("storicizza un'interrogazione e stampa l'ID della storicizzazione")},
+        {QStringLiteral("esporta-riba"), &ComandoEsportaRiba,
+         QStringLiteral("scrive il file RiBa delle scadenze di un'interrogazione clienti")},
         {QStringLiteral("saldo-conto"), &ComandoSaldoConto,
          QStringLiteral("stampa i totali dare e avere e il saldo di un conto")},
     };

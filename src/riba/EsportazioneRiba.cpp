@@ -4,6 +4,8 @@
 #include "DMQuiralF.h"
 #include "DatiRiba.h"
 #include "Errore.h"
+#include "ExpRibaDati.h"
+#include "Formati.h"
 #include "Messaggi.h"
 #include "SessioneEdita.h"
 #include "TabX.h"
@@ -124,4 +126,46 @@ EsitoEsportazioneRiba EsportaRiba(TDataModuleQuiralF &dm, int tipo, bool storico
                                   InterlocutoreRiba &interlocutore, Avanzamento &avanzamento) {
     Esportazione e(dm, tipo, storico, interlocutore, avanzamento);
     return e.esegui(id);
+}
+
+QString InterlocutoreRibaTesto::Riga(const TSegnalazioniScad &s) {
+    return QStringLiteral("Doc. %1 del %2, cliente %3, rata %4: %5")
+        .arg(s.NumeroDocumento, formati::data(s.DataDocumento), s.CodicePersona, QString::number(s.NumeroRata),
+             s.Messaggio);
+}
+
+bool InterlocutoreRibaTesto::AccettaSegnalazioni(const ArrayOfSegnalazioniScad &segnalazioni, bool bloccanti) {
+    for (const auto &s : segnalazioni) {
+        if (s.Bloccante)
+            messaggi_.errore(Riga(s));
+        else
+            messaggi_.avviso(Riga(s));
+    }
+    if (bloccanti) {
+        messaggi_.errore(TestiSegnalazioniRiba::bloccante);
+        return false;
+    }
+    if (!si_) {
+        messaggi_.avviso(QStringLiteral("Esportazione non eseguita: con degli avvisi prosegue soltanto con --si"));
+        return false;
+    }
+    return true;
+}
+
+void InterlocutoreRibaTesto::MostraDiscrepanze(const ArrayOfSegnalazioniScad &segnalazioni) {
+    messaggi_.avviso(TestiSegnalazioniRiba::titoloGrigliaDiscrepanze + QLatin1Char(':'));
+    for (const auto &s : segnalazioni) messaggi_.avviso(Riga(s));
+}
+
+EsitoEsportazioneRiba InterlocutoreRibaTesto::Esporta(const LottoRiba &lotto) {
+    TExpRibaDati dati(dm_);
+    dati.CaricaScadenze(lotto.codiceSessione, lotto.banca, lotto.ricevute);
+    const TExpRibaDati::Esito e = dati.Esporta(file_, segna_ && !lotto.storico, messaggi_);
+    EsitoEsportazioneRiba esito;
+    esito.scritto = e.scritto;
+    esito.segnate = e.segnate;
+    esito.file = file_;
+    esito.ricevute = dati.Ricevute();
+    esito.totale = dati.Totale();
+    return esito;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Avanzamento;
+class Messaggi;
 class TDataModuleQuiralF;
 
 // The bills ready for the export window.
@@ -82,3 +83,30 @@ struct TestiSegnalazioniRiba {
 // the data module's Messaggi with the window's texts.
 EsitoEsportazioneRiba EsportaRiba(TDataModuleQuiralF &dm, int tipo, bool storico, std::optional<qint64> id,
                                   InterlocutoreRiba &interlocutore, Avanzamento &avanzamento);
+
+// The export without windows (the command line): the confirmation is the
+// command itself; the findings are told through 'messaggi' one per line,
+// blocking ones as errors, and warnings let the export go on only with
+// 'si' (as "Ok" does); the discrepancies are told as warnings; the file is
+// 'file', overwritten only when 'messaggi' answers yes, and the bills are
+// marked as issued with 'segna' (never for a snapshot).
+class InterlocutoreRibaTesto : public InterlocutoreRiba {
+public:
+    InterlocutoreRibaTesto(TDataModuleQuiralF &dm, Messaggi &messaggi, QString file, bool segna, bool si)
+        : dm_(dm), messaggi_(messaggi), file_(std::move(file)), segna_(segna), si_(si) {}
+
+    bool ConfermaGenerazione() override { return true; }
+    bool AccettaSegnalazioni(const ArrayOfSegnalazioniScad &segnalazioni, bool bloccanti) override;
+    void MostraDiscrepanze(const ArrayOfSegnalazioniScad &segnalazioni) override;
+    EsitoEsportazioneRiba Esporta(const LottoRiba &lotto) override;
+
+    // One finding as a line: "Doc. 12 del 15/01/2024, cliente C1, rata 1: ...".
+    static QString Riga(const TSegnalazioniScad &s);
+
+private:
+    TDataModuleQuiralF &dm_;
+    Messaggi &messaggi_;
+    QString file_;
+    bool segna_;
+    bool si_;
+};
