@@ -19,6 +19,10 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
          QStringLiteral("scrive il file RiBa delle scadenze di un'interrogazione clienti")},
         {QStringLiteral("saldo-conto"), &ComandoSaldoConto,
          QStringLiteral("stampa i totali dare e avere e il saldo di un conto")},
+        {QStringLiteral("segnalazioni"), &ComandoSegnalazioni,
+         QStringLiteral("prepara le segnalazioni mail delle scadenze di un'interrogazione clienti")},
+        {QStringLiteral("invia-segnalazioni"), &ComandoInviaSegnalazioni,
+         QStringLiteral("invia per posta le segnalazioni non ancora inviate di una lista")},
     };
     return comandi;
 }

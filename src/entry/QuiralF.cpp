@@ -4,7 +4,9 @@
 
 #include "MostraFinestra.h"
 
+#include "ComandiIntScad.h"
 #include "DMQuiralF.h"
+#include "FrasiSegnalazScad.h"
 #include "GenScad.h"
 #include "IntScad.h"
 #include "ParScad.h"
@@ -21,8 +23,15 @@ namespace {
 // session context and the messages.
 template <typename Finestra> std::int32_t mostra(std::int32_t utente, std::int32_t idFinestra) {
     MostraFinestra(utente, idFinestra, [](TDataModuleQuiralF &dm) -> TFinestraQuiral * {
-        if constexpr (std::is_constructible_v<Finestra, TDataModuleQuiralF &>) return new Finestra(dm);
-        else return new Finestra(dm.TabX(), dm.messaggi());
+        if constexpr (std::is_base_of_v<TIntScadForm, Finestra>) {
+            auto *finestra = new Finestra(dm);
+            CollegaComandiIntScad(*finestra);
+            return finestra;
+        } else if constexpr (std::is_constructible_v<Finestra, TDataModuleQuiralF &>) {
+            return new Finestra(dm);
+        } else {
+            return new Finestra(dm.TabX(), dm.messaggi());
+        }
     });
     return 0;
 }
@@ -69,7 +78,9 @@ QUIRAL_EXPORT std::int32_t ShowGenScadFTFormX(std::int32_t utente, std::int32_t 
 QUIRAL_EXPORT std::int32_t ShowGenScadFTCarFormX(std::int32_t utente, std::int32_t idFinestra) {
     return mostra<TGenScadFTCarForm>(utente, idFinestra);
 }
-QUIRAL_EXPORT std::int32_t ShowFrasiSegnalazScadFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowFrasiSegnalazScadFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TFrasiSegnalazScadForm>(utente, idFinestra);
+}
 QUIRAL_EXPORT std::int32_t ShowRiepScadFormCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
 QUIRAL_EXPORT std::int32_t ShowRiepScadFormForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
 QUIRAL_EXPORT std::int32_t ShowRiepCorrFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }

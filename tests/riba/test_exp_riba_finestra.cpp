@@ -3,6 +3,9 @@
 #include "ArchivioRiba.h"
 #include "Sessione.h"
 #include "ChiudiModali.h"
+#include "ComandiIntScad.h"
+#include "IntScad.h"
+#include "IntScadEdit1.h"
 #include "DMQuiralF.h"
 #include "DatiRiba.h"
 #include "EsportaRibaFinestra.h"
@@ -11,6 +14,7 @@
 #include "StampaQt.h"
 #include "TabX.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
@@ -163,3 +167,59 @@ TEST_F(FinestraExpRiba, FindingsWindowTellsWarningsFromBlockingErrors) {
     EXPECT_TRUE(visti[0].startsWith(QStringLiteral("E' stato rilevato almeno un errore BLOCCANTE")));
     EXPECT_EQ(visti.mid(1), (QStringList{QColor(Qt::red).name(), "0", "1"}));
 }
+
+namespace {
+
+// "Espor&ta" of the interrogation window as the exports open it: the
+// question, the findings windows closed with "Ok", the export window
+// writing the file with the box ticked; the marks reach the installments
+// and nothing is left held.
+TEST(EsportaIntScad, ExportButtonWritesTheFileAndTheMarks) {
+    test::ArchivioDitta archivio;
+    QTemporaryDir cartella;
+    test::preparaDittaRiba(archivio);
+    test::scadenzaRiba(archivio, 10, QStringLiteral("C1"), QDate(2024, 2, 29), QStringLiteral("1234.56"));
+    test::scadenzaRiba(archivio, 11, QStringLiteral("C2"), QDate(2024, 3, 31), QStringLiteral("100.00"), QStringLiteral("3069"));
+    archivio.esegui(QStringLiteral("INSERT INTO INTSCAC (ID, TITOLO, CODICENSBANCA) VALUES (1, 'Riba marzo', 7)"));
+    test::Sessione s(archivio.cartella());
+    s.messaggi.rispondi(true); // "Confermare generazione flusso presentazione RIBA in formato SETIF?"
+
+    TIntScadForm f(*s.dm, 0, 0);
+    CollegaComandiIntScad(f);
+    f.show();
+    ASSERT_TRUE(f.IntScadEdit1Frame->ButtonEsporta->isEnabled());
+
+    const QString file = cartella.filePath(QStringLiteral("RIBA.TXT"));
+    QStringList finestre;
+    QTimer risponde;
+    risponde.setInterval(5);
+    QObject::connect(&risponde, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (auto *segnalazioni = qobject_cast<TSegnalazioniScadForm *>(w)) {
+            finestre << segnalazioni->windowTitle();
+            segnalazioni->accept();
+        } else if (auto *exp = qobject_cast<TExpRibaForm *>(w)) {
+            finestre << QStringLiteral("Export");
+            exp->EditFileDestinazione->setText(file);
+            exp->CheckSegnaEmessa->setChecked(true);
+            exp->ButtonEsporta->click();
+        }
+    });
+    risponde.start();
+    f.IntScadEdit1Frame->ButtonEsporta->click();
+    risponde.stop();
+
+    // The 4-digit ABI is a warning, accepted with "Ok".
+    ASSERT_FALSE(finestre.isEmpty());
+    EXPECT_TRUE(finestre.first().startsWith(QStringLiteral("Errori ABI - CAB - Utente: "))) << finestre.first().toStdString();
+    EXPECT_EQ(finestre.last(), QStringLiteral("Export"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(s.messaggi.contiene(QStringLiteral("Esportazione file terminata")));
+    EXPECT_EQ(archivio.testo(QStringLiteral("SELECT LIST(EMESSARICHIESTAPAGAMENTO, ' ') FROM "
+                                            "(SELECT * FROM SCADCLI ORDER BY CODICEINTERNO)")),
+              QStringLiteral("1 1"));
+    EXPECT_EQ(archivio.testo(QStringLiteral("SELECT COUNT(*) FROM EDITASCA")), QStringLiteral("0"));
+    EXPECT_EQ(s.sessione->ValoreTabX(QStringLiteral("PercorsoExportRIBA")), cartella.path());
+}
+
+} // namespace
