@@ -19,6 +19,8 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
          QStringLiteral("mostra i raggruppamenti possibili di un'interrogazione e, con --si, li esegue")},
         {QStringLiteral("proponi-ns-banca"), &ComandoProponiNsBanca,
          QStringLiteral("assegna la ns. banca dalle anagrafiche (con --si) alle scadenze di un'interrogazione")},
+        {QStringLiteral("esporta-riba"), &ComandoEsportaRiba,
+         QStringLiteral("scrive il file RiBa delle scadenze di un'interrogazione clienti")},
         {QStringLiteral("saldo-conto"), &ComandoSaldoConto,
          QStringLiteral("stampa i totali dare e avere e il saldo di un conto")},
         {QStringLiteral("segnalazioni"), &ComandoSegnalazioni,

@@ -14,6 +14,7 @@ int ComandoGeneraScadenze(const QStringList &argomenti);
 int ComandoInterrogazioni(const QStringList &argomenti);
 int ComandoInterroga(const QStringList &argomenti);
 int ComandoStoricizza(const QStringList &argomenti);
+int ComandoEsportaRiba(const QStringList &argomenti);
 int ComandoSaldoConto(const QStringList &argomenti);
 int ComandoSegnalazioni(const QStringList &argomenti);
 int ComandoInviaSegnalazioni(const QStringList &argomenti);

@@ -7,6 +7,7 @@
 #include "InterrogazioniDemo.h"
 #include "Errore.h"
 #include "Messaggi.h"
+#include "RibaDemo.h"
 #include "ScadenzeOrdiniDemo.h"
 #include "StoricoDemo.h"
 #include "TabX.h"
@@ -182,6 +183,7 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             avanza(QStringLiteral("Storicizzazione dimostrativa"));
             StoricizzazioneDemo(dm, o.oggi);
             ScriviInterrogazioniDemo(sessione.IBDatabase1, o.oggi);
+            ScriviInterrogazioneRibaDemo(sessione.IBDatabase1, o.oggi);
             ScriviPrimaNotaDemo(sessione, messaggi, o.oggi);
         }
     } catch (const db::DbError &e) {

@@ -1,5 +1,6 @@
 #include "ComandiIntScad.h"
 
+#include "EsportaRibaFinestra.h"
 #include "IntScad.h"
 #include "MailScadCli.h"
 #include "Messaggi.h"
@@ -7,6 +8,8 @@
 #include <DbError.h>
 
 void CollegaComandiIntScad(TIntScadForm &finestra) {
+    // "Espor&ta": the RiBa file of the selected interrogation or snapshot.
+    CollegaEsportaRiba(finestra);
     // "Segnalaz. &mail": the reminders of the selected interrogation.
     finestra.ImpostaComando(ComandoIntScad::SegnalazMail, [&finestra] {
         try {

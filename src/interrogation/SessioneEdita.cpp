@@ -252,6 +252,11 @@ void TSessioneEditaScad::rilasciaTutto() {
 }
 
 bool TSessioneEditaScad::Apri(std::optional<qint64> idInterrogazione, Avanzamento &avanzamento) {
+    return Apri(idInterrogazione, avanzamento, Apertura{});
+}
+
+bool TSessioneEditaScad::Apri(std::optional<qint64> idInterrogazione, Avanzamento &avanzamento,
+                              const Apertura &apertura) {
     Messaggi &m = dm_.messaggi();
     db::Connection &c = dm_.TabX().IBDatabase1;
     if (aperta_) return true;
@@ -273,7 +278,7 @@ bool TSessioneEditaScad::Apri(std::optional<qint64> idInterrogazione, Avanzament
             m.avviso(storico_ ? kNessunaSelezionata : kInterrogazioneInUso);
             return false;
         }
-        const qint64 scadenze = EditaSca_ConteggioInterrogazione(c, Descrizione(), *def, false);
+        const qint64 scadenze = EditaSca_ConteggioInterrogazione(c, Descrizione(), *def, apertura.soloTeste);
         if (scadenze == 0) {
             rilasciaTutto();
             m.avviso(storico_ ? QStringLiteral("Non sono stati trovati dettagli per questa storicizzazione")
@@ -281,7 +286,9 @@ bool TSessioneEditaScad::Apri(std::optional<qint64> idInterrogazione, Avanzament
                                                "nell'interrogazione corrente"));
             return false;
         }
-        if (!storico_ && !m.domanda(DomandaApertura(scadenze))) {
+        const bool conferma = apertura.conferma ? apertura.conferma(*def, scadenze)
+                                                : storico_ || m.domanda(DomandaApertura(scadenze));
+        if (!conferma) {
             rilasciaTutto();
             return false;
         }
@@ -562,6 +569,33 @@ bool TSessioneEditaScad::Chiudi() {
     codice_ = 0;
     aperta_ = false;
     return true;
+}
+
+bool TSessioneEditaScad::Termina(bool salva) {
+    if (!aperta_) return true;
+    bool scritta = true;
+    if (salva && !storico_) {
+        try {
+            EditaStad_SalvaSessione();
+        } catch (const db::DbError &e) {
+            scritta = false;
+            dm_.messaggi().errore(kErroreAggiornamento + e.messaggio());
+        }
+    }
+    rilasciaTutto();
+    if (scritta) {
+        try {
+            EditaScad_AzzeraSessione();
+        } catch (const db::DbError &) {
+            // Left to the clearing of abandoned sessions once the code is
+            // given up below.
+        }
+    }
+    annulla(registrazione_);
+    codice_ = 0;
+    aperta_ = false;
+    Modificato = false;
+    return scritta;
 }
 
 // ---- History mode ----

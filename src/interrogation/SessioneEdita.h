@@ -20,6 +20,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Avanzamento;
@@ -90,6 +91,19 @@ public:
     // True when the session is open; after any stop nothing is held and no
     // work row is left.
     bool Apri(std::optional<qint64> idInterrogazione, Avanzamento &avanzamento);
+
+    // How an opening counts and asks, for the work that uses a session as a
+    // scratch area (the RiBa file) and has its own question.
+    struct Apertura {
+        // The members of a grouping are left out of the count.
+        bool soloTeste = false;
+        // Asked in place of DomandaApertura, in history mode too, with the
+        // definition as read under the interrogation lock and the count;
+        // false stops the opening with nothing held. Without it the
+        // editing session's question is asked (normal mode only).
+        std::function<bool(const interrogazioni::DefinizioneInterrogazione &, qint64 scadenze)> conferma;
+    };
+    bool Apri(std::optional<qint64> idInterrogazione, Avanzamento &avanzamento, const Apertura &apertura);
 
     // "Trovate 1.234 scadenze: procedere all'editazione?"
     static QString DomandaApertura(qint64 scadenze);
@@ -162,6 +176,14 @@ public:
     // taken again and the session stays open), clears the work rows and
     // releases the interrogation lock. True when the session is closed.
     bool Chiudi();
+    // The end of a session used as a scratch area, without a question:
+    // with 'salva' (normal mode) the session is written back first; then
+    // the locks are released, the work rows cleared and the code given up.
+    // A failed write-back is shown ("Errore interno durante l'aggiornamento
+    // delle scadenze:") and its work rows are left, with what was written
+    // in them, to the clearing of abandoned sessions. False only when the
+    // write-back failed.
+    bool Termina(bool salva);
 
     // ---- History mode ----
 

@@ -2,6 +2,7 @@
 
 #include "Anagrafiche.h"
 #include "Posizioni.h"
+#include "Segnalazioni.h"
 
 #include <Transaction.h>
 
@@ -67,6 +68,14 @@ public:
     bool CheckLockFrasiSegnalazScad(const QString &chiave, bool blocca);
     bool CheckLockEditaScaCli(const QString &chiave, bool blocca);
     bool CheckLockEditaScaFor(const QString &chiave, bool blocca);
+
+    // ---- Bank data of customer installments against their customers ----
+    // For each code of the list, in its order, the editing session's row
+    // with that CODICEINTERNO (none: no finding) compared with the customer
+    // it names: the customer missing, or its bank description (apostrophes
+    // compared as the acute accent), ABI or CAB set and different. Every
+    // finding is a warning. Own read transaction; throws db::DbError.
+    ArrayOfSegnalazioniScad CheckDiscrepanzeDatiBancari(qint64 codiceSessione, const std::vector<qint64> &codici);
 
     // ---- Identifiers by title (0 when none) ----
     qint64 IDIntScaC(const QString &titolo);
