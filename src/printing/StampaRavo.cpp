@@ -82,21 +82,7 @@ QString importoXML(Centesimi c) {
 }
 
 int tipoDaColonna(const db::Statement &q, int i) {
-    switch (q.tipoColonna(i)) {
-    case SQL_TEXT:
-    case SQL_VARYING: return tipidato::kTesto;
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64: return q.scalaColonna(i) < 0 ? tipidato::kReale : tipidato::kIntero;
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT: return tipidato::kReale;
-    case SQL_TYPE_DATE: return tipidato::kData;
-    case SQL_TYPE_TIME: return tipidato::kOra;
-    case SQL_TIMESTAMP: return tipidato::kDataOra;
-    case SQL_BLOB: return q.sottotipoColonna(i) == 1 ? tipidato::kMemo : tipidato::kBlob;
-    default: return tipidato::kTesto;
-    }
+    return TipoDatoSql(q.tipoColonna(i), q.scalaColonna(i), q.sottotipoColonna(i));
 }
 
 bool tipoTesto(int tipo) {
@@ -185,6 +171,24 @@ QString nomeTipoFile(int tipo) {
 }
 
 } // namespace
+
+int TipoDatoSql(int tipoSql, int scala, int sottotipo) {
+    switch (tipoSql) {
+    case SQL_TEXT:
+    case SQL_VARYING: return tipidato::kTesto;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return scala < 0 ? tipidato::kReale : tipidato::kIntero;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return tipidato::kReale;
+    case SQL_TYPE_DATE: return tipidato::kData;
+    case SQL_TYPE_TIME: return tipidato::kOra;
+    case SQL_TIMESTAMP: return tipidato::kDataOra;
+    case SQL_BLOB: return sottotipo == 1 ? tipidato::kMemo : tipidato::kBlob;
+    default: return tipidato::kTesto;
+    }
+}
 
 QString NomeTipoXML(int tipo) {
     switch (tipo) {

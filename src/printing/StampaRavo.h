@@ -43,6 +43,9 @@ QString NomeTipoXML(int tipo);
 // The type code of an XML name (1 for any unknown name).
 int TipoDaNomeXML(const QString &nome);
 
+// The type code of a result column by its SQL type, scale and subtype.
+int TipoDatoSql(int tipoSql, int scala, int sottotipo);
+
 // A text as the job carries it: the acute accent back to the apostrophe,
 // line breaks as blanks, the plain characters copied, a set of others as
 // "&#" and their Windows-1252 byte value, anything else as "?".

@@ -41,6 +41,7 @@ TAnteprimaBrivoForm::TAnteprimaBrivoForm(const Lavoro &lavoro, LayoutReport layo
     auto *ingrandisci = pulsante(QStringLiteral("+"), "ButtonIngrandisci");
     auto *riduci = pulsante(QStringLiteral("-"), "ButtonRiduci");
     LabelPagina = new QLabel(this);
+    LabelPagina->setObjectName(QStringLiteral("LabelPagina"));
     ButtonStampa = pulsante(QStringLiteral("&Stampa"), "ButtonStampa");
     ButtonPdf = pulsante(QStringLiteral("&PDF"), "ButtonPdf");
     ButtonEsporta = pulsante(QStringLiteral("&Esporta"), "ButtonEsporta");
