@@ -887,6 +887,18 @@ CREATE INDEX EDITASCA_RAGGRUPP_IDX ON EDITASCA (CODICESESSIONE, CODICEINTRAGGRUP
 
 CREATE GENERATOR CODICESESSIONEEDITASCACOUNTER;
 
+-- The live editing sessions. A session inserts the row of its code when it
+-- opens and never commits it: the uncommitted row stays as long as the
+-- session and ends with it, also when its program dies and the server
+-- drops its connection. Whoever can insert a code here owns it, so the
+-- rows of EDITASCA under a code that can be inserted belong to no live
+-- session: their clearing inserts the code, deletes the rows and deletes
+-- the code again in one transaction. No row is ever committed.
+CREATE TABLE EDITASCASESSIONI (
+  CODICESESSIONE INTEGER NOT NULL,
+  CONSTRAINT EDITASCASESSIONI_PK PRIMARY KEY (CODICESESSIONE)
+);
+
 -- ===========================================================================
 -- History snapshots
 -- ===========================================================================

@@ -13,6 +13,8 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
          QStringLiteral("elenca le interrogazioni salvate (con --storico, gli storici)")},
         {QStringLiteral("interroga"), &ComandoInterroga,
          QStringLiteral("stampa le scadenze che un'interrogazione restituisce, nel suo ordine")},
+        {QStringLiteral("storicizza"), &ComandoStoricizza,
+         QStringLiteral("storicizza un'interrogazione e stampa l'ID della storicizzazione")},
         {QStringLiteral("saldo-conto"), &ComandoSaldoConto,
          QStringLiteral("stampa i totali dare e avere e il saldo di un conto")},
     };

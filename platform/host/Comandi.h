@@ -13,6 +13,7 @@ int ComandoVerificaIban(const QStringList &argomenti);
 int ComandoGeneraScadenze(const QStringList &argomenti);
 int ComandoInterrogazioni(const QStringList &argomenti);
 int ComandoInterroga(const QStringList &argomenti);
+int ComandoStoricizza(const QStringList &argomenti);
 int ComandoSaldoConto(const QStringList &argomenti);
 
 struct ComandoQuiral {

@@ -9,6 +9,7 @@
 #include "Errore.h"
 #include "Messaggi.h"
 #include "ScadenzeOrdiniDemo.h"
+#include "StoricoDemo.h"
 #include "TabX.h"
 #include "TestiArchivio.h"
 
@@ -179,6 +180,8 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             if (!GeneraScadenzeFinoA(dm, o.oggi.addMonths(-2).addDays(-1))) return {};
             avanza(QStringLiteral("Scadenze degli ordini"));
             GeneraScadenzeOrdiniDemo(dm);
+            avanza(QStringLiteral("Storicizzazione dimostrativa"));
+            StoricizzazioneDemo(dm, o.oggi);
             ScriviInterrogazioniDemo(sessione.IBDatabase1, o.oggi);
             ScriviPrimaNotaDemo(sessione, messaggi, o.oggi);
         }

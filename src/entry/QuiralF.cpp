@@ -4,6 +4,7 @@
 
 #include "MostraFinestra.h"
 
+#include "ComandiIntScad.h"
 #include "DMQuiralF.h"
 #include "GenScad.h"
 #include "IntScad.h"
@@ -21,8 +22,15 @@ namespace {
 // session context and the messages.
 template <typename Finestra> std::int32_t mostra(std::int32_t utente, std::int32_t idFinestra) {
     MostraFinestra(utente, idFinestra, [](TDataModuleQuiralF &dm) -> TFinestraQuiral * {
-        if constexpr (std::is_constructible_v<Finestra, TDataModuleQuiralF &>) return new Finestra(dm);
-        else return new Finestra(dm.TabX(), dm.messaggi());
+        if constexpr (std::is_base_of_v<TIntScadForm, Finestra>) {
+            auto *finestra = new Finestra(dm);
+            CollegaComandiIntScad(*finestra);
+            return finestra;
+        } else if constexpr (std::is_constructible_v<Finestra, TDataModuleQuiralF &>) {
+            return new Finestra(dm);
+        } else {
+            return new Finestra(dm.TabX(), dm.messaggi());
+        }
     });
     return 0;
 }

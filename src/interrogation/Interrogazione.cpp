@@ -98,6 +98,8 @@ template <typename F> auto inLettura(db::Connection &connessione, F &&lettura) {
 
 } // namespace
 
+QStringList ColonneDefinizione() { return kColonne.split(QStringLiteral(", ")); }
+
 const DescrizioneInterrogazioni &Descrizione(int tipo, bool storico) {
     if (tipo != 0 && tipo != 1)
         throw Errore(QStringLiteral("Tipo di interrogazione non valido: %1 (0 clienti, 1 fornitori)").arg(tipo));
@@ -140,19 +142,48 @@ qint64 IDPerTitolo(TDataModuleQuiralF &dm, const DescrizioneInterrogazioni &d, c
     return d.tipo == 0 ? dm.IDIntScaC(titolo) : dm.IDIntScaF(titolo);
 }
 
-db::Istruzione ComponiSQLInterrogazione(const DescrizioneInterrogazioni &d, const DefinizioneInterrogazione &def) {
+QStringList ChiaviOrdinamento(const DescrizioneInterrogazioni &d, const DefinizioneInterrogazione &def) {
+    // NRIGA is unique within a snapshot; CODICEINTERNO settles rows written
+    // by anything that did not number them.
+    if (d.storico) return {QStringLiteral("NRIGA"), QStringLiteral("CODICEINTERNO")};
+    QString ordine;
+    switch (def.ORDINAMENTO.value_or(kOrdinaDataScadenza)) {
+    case kOrdinaRagioneSociale: ordine = QStringLiteral("BB.RAGSOC"); break;
+    case kOrdinaNumeroFattura: ordine = QStringLiteral("AA.NUMERODOCUMENTO"); break;
+    default: ordine = QStringLiteral("AA.DATASCADENZA"); break;
+    }
+    return {ordine, QStringLiteral("AA.CODICEINTERNO")};
+}
+
+const QString kColonnaPosizione = QStringLiteral("NRIGAINTERROGAZIONE");
+
+namespace {
+
+// The statement of the definition. 'numerata' adds the position of each
+// row in the order as one more column and leaves the ORDER BY out: the
+// rows of a copy are numbered by that column, whatever order the copy
+// writes them in.
+db::Istruzione componi(const DescrizioneInterrogazioni &d, const DefinizioneInterrogazione &def, bool numerata) {
+    const QString posizione = QStringLiteral(", ROW_NUMBER() OVER (ORDER BY ") +
+                              ChiaviOrdinamento(d, def).join(QStringLiteral(", ")) + QStringLiteral(") AS ") +
+                              kColonnaPosizione;
     if (d.storico) {
-        // The frozen rows are the result: no criterion applies. NRIGA is
-        // unique within a snapshot; CODICEINTERNO settles rows written by
-        // anything that did not number them.
+        // The frozen rows are the result: no criterion applies.
+        if (numerata)
+            return db::Istruzione(QStringList{QStringLiteral("SELECT"), QStringLiteral("  R.*") + posizione,
+                                              QStringLiteral("FROM"),
+                                              QStringLiteral("  ") + d.tabellaRigheStorico + QStringLiteral(" R"),
+                                              QStringLiteral("WHERE"), QStringLiteral("  R.CODICETESTATA=?")},
+                                  {def.ID});
         return db::Istruzione(QStringList{QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
                                           QStringLiteral("  ") + d.tabellaRigheStorico, QStringLiteral("WHERE"),
                                           QStringLiteral("  CODICETESTATA=?"), QStringLiteral("ORDER BY"),
-                                          QStringLiteral("  NRIGA, CODICEINTERNO")},
+                                          QStringLiteral("  ") + ChiaviOrdinamento(d, def).join(QStringLiteral(", "))},
                               {def.ID});
     }
 
-    db::Istruzione s(QStringList{QStringLiteral("SELECT"), QStringLiteral("  AA.*"), QStringLiteral("FROM"),
+    db::Istruzione s(QStringList{QStringLiteral("SELECT"), QStringLiteral("  AA.*") + (numerata ? posizione : QString()),
+                                 QStringLiteral("FROM"),
                                  QStringLiteral("  ") + d.tabellaScadenze + QStringLiteral(" AA"),
                                  QStringLiteral("  LEFT JOIN ") + d.tabellaPersone + QStringLiteral(" BB"),
                                  QStringLiteral("    ON AA.CODICEPERSONA=BB.CODICE"), QStringLiteral("WHERE"),
@@ -185,14 +216,21 @@ db::Istruzione ComponiSQLInterrogazione(const DescrizioneInterrogazioni &d, cons
     default: break; // everything
     }
 
-    QString ordine;
-    switch (def.ORDINAMENTO.value_or(kOrdinaDataScadenza)) {
-    case kOrdinaRagioneSociale: ordine = QStringLiteral("BB.RAGSOC"); break;
-    case kOrdinaNumeroFattura: ordine = QStringLiteral("AA.NUMERODOCUMENTO"); break;
-    default: ordine = QStringLiteral("AA.DATASCADENZA"); break;
-    }
-    s.aggiungi(QStringList{QStringLiteral("ORDER BY"), QStringLiteral("  ") + ordine + QStringLiteral(", AA.CODICEINTERNO")});
+    if (!numerata)
+        s.aggiungi(QStringList{QStringLiteral("ORDER BY"),
+                               QStringLiteral("  ") + ChiaviOrdinamento(d, def).join(QStringLiteral(", "))});
     return s;
+}
+
+} // namespace
+
+db::Istruzione ComponiSQLInterrogazione(const DescrizioneInterrogazioni &d, const DefinizioneInterrogazione &def) {
+    return componi(d, def, false);
+}
+
+db::Istruzione ComponiSQLInterrogazioneNumerata(const DescrizioneInterrogazioni &d,
+                                                const DefinizioneInterrogazione &def) {
+    return componi(d, def, true);
 }
 
 db::Istruzione IstruzioneConteggio(const DescrizioneInterrogazioni &d, const DefinizioneInterrogazione &def,

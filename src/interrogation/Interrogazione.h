@@ -82,6 +82,10 @@ struct DefinizioneInterrogazione {
     friend bool operator==(const DefinizioneInterrogazione &, const DefinizioneInterrogazione &) = default;
 };
 
+// Every column of a definition (and of a snapshot header), ID first, in
+// the tables' order.
+QStringList ColonneDefinizione();
+
 // The definition grid's statement: every column of the list table where
 // ID is set.
 db::Istruzione IstruzioneElenco(const DescrizioneInterrogazioni &d);
@@ -119,6 +123,19 @@ qint64 IDPerTitolo(TDataModuleQuiralF &dm, const DescrizioneInterrogazioni &d, c
 //
 // Every value is a bound parameter.
 db::Istruzione ComponiSQLInterrogazione(const DescrizioneInterrogazioni &d, const DefinizioneInterrogazione &def);
+
+// The expressions the statement is ordered by, in their order, the
+// tie-breaker last.
+QStringList ChiaviOrdinamento(const DescrizioneInterrogazioni &d, const DefinizioneInterrogazione &def);
+
+// The same rows with one more column, kColonnaPosizione: the position of
+// each row in the interrogation's order, 1 to n (ROW_NUMBER() over
+// ChiaviOrdinamento), and no ORDER BY. What a copy of the rows into a table
+// (an editing session, a history snapshot) takes its NRIGA from, in one
+// INSERT ... SELECT whose cost grows with the rows, not with their square.
+extern const QString kColonnaPosizione;
+db::Istruzione ComponiSQLInterrogazioneNumerata(const DescrizioneInterrogazioni &d,
+                                                const DefinizioneInterrogazione &def);
 
 // The count of that statement ("TOT"); with 'soloTeste' only the rows that
 // are not merged into a grouping (COALESCE(CODICEINTRAGGRUPP,0)<=0).

@@ -107,6 +107,8 @@ public:
     db::Transaction TransactionLockScadForO;
     db::Transaction TransactionLockIntScaC;
     db::Transaction TransactionLockIntScaF;
+    // The two session slots are read committed, no wait: a session's
+    // write-back runs in the slot that holds its installments.
     db::Transaction TransactionLockEditaScaCli;
     db::Transaction TransactionLockEditaScaFor;
     db::Transaction TransactionLockFrasiSegnalazScad;

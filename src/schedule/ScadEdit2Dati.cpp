@@ -12,11 +12,11 @@
 #include <DbError.h>
 #include <Statement.h>
 #include <Transaction.h>
+#include <Valore.h>
 
 #include <QRegularExpression>
 
 #include <limits>
-#include <variant>
 #include <vector>
 
 namespace {
@@ -37,7 +37,7 @@ std::optional<qint64> leggiInteroTra(const QString &testo, qint64 minimo, qint64
 }
 
 // One value of the UPDATE: NULL, text, integer, date or amount in cents.
-using Valore = std::variant<std::monostate, QString, qint64, QDate, Centesimi>;
+using Valore = db::Valore;
 
 struct Colonna {
     QString nome;
@@ -48,32 +48,32 @@ struct Colonna {
 // every apostrophe stored as the acute accent. A note, or a text given
 // without its column, is written whole.
 Valore testo(const QString &t, const char *colonna) {
-    if (!presente(t)) return std::monostate{};
+    if (!presente(t)) return {};
     const rate::Colonna *c = colonna ? rate::Cerca(QLatin1String(colonna)) : nullptr;
     const int larghezza = c ? c->larghezza : 0;
     return formati::apiciInAccenti(larghezza > 0 ? t.left(larghezza) : t);
 }
 
 Valore intero(const QString &t) {
-    if (!presente(t)) return std::monostate{};
+    if (!presente(t)) return {};
     if (const auto v = TScadEdit2Dati::LeggiIntero(t)) return static_cast<qint64>(*v);
-    return std::monostate{};
+    return {};
 }
 
 Valore interoCorto(const QString &t) {
-    if (!presente(t)) return std::monostate{};
+    if (!presente(t)) return {};
     if (const auto v = TScadEdit2Dati::LeggiInteroCorto(t)) return static_cast<qint64>(*v);
-    return std::monostate{};
+    return {};
 }
 
 Valore data(const QString &t) {
     if (const auto d = formati::leggiData(t)) return *d;
-    return std::monostate{};
+    return {};
 }
 
 Valore importo(const QString &t) {
     if (const auto c = formati::leggiImporto(t)) return *c;
-    return std::monostate{};
+    return {};
 }
 
 Valore flag(bool b) { return qint64(b ? 1 : 0); }
@@ -96,7 +96,7 @@ std::vector<Colonna> colonne(const TCampiScadEdit2 &c, int tipo) {
         {QStringLiteral("DATASCADENZA"), data(c.DataScadenza)},
         {QStringLiteral("CODICEPAGAMENTO"), intero(c.CodicePagamento)},
         {QStringLiteral("TIPOPAGAMENTO"),
-         c.TipoPagamento ? Valore(static_cast<qint64>(*c.TipoPagamento)) : Valore(std::monostate{})},
+         c.TipoPagamento ? Valore(static_cast<qint64>(*c.TipoPagamento)) : Valore()},
         {QStringLiteral("IMPORTORATA"), importo(c.ImportoRata)},
         {QStringLiteral("IMPORTODOCUMENTO"), importo(c.ImportoDocumento)},
         {QStringLiteral("CODICEBANCAAPPOGGIO"), intero(c.CodiceBanca)},
@@ -123,16 +123,6 @@ std::vector<Colonna> colonne(const TCampiScadEdit2 &c, int tipo) {
     };
     if (giro) v.push_back({QStringLiteral("ID_GIRO_EFFETTO_A_BANCA"), intero(c.IDGiroEffetto)});
     return v;
-}
-
-void lega(db::Statement &q, int i, const Valore &v) {
-    std::visit(
-        [&](const auto &x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>) q.setNull(i);
-            else q.set(i, x);
-        },
-        v);
 }
 
 void annullaTransazione(db::Transaction &tr) {
@@ -215,6 +205,15 @@ std::optional<TControlloScadEdit2> TScadEdit2Dati::Controlla(const TCampiScadEdi
         return rifiuto(clienti ? QStringLiteral("Attenzione: il cliente impostato non esiste")
                                : QStringLiteral("Attenzione: il fornitore impostato non esiste"),
                        C::CodicePersona);
+    if (auto rifiutoRata = ControllaRata(c)) return rifiutoRata;
+    return ControllaIdentificativi(c, scadenze::Descrizione(tipo_).giroEffetto);
+}
+
+std::optional<TControlloScadEdit2> TScadEdit2Dati::ControllaRata(const TCampiScadEdit2 &c) {
+    using C = CampoScadEdit2;
+    auto rifiuto = [](const QString &messaggio, C campo) {
+        return std::optional<TControlloScadEdit2>(TControlloScadEdit2{messaggio, campo});
+    };
     if (presente(c.DataScadenza) && !formati::leggiData(c.DataScadenza))
         return rifiuto(QStringLiteral("Attenzione: impostare una data valida per Data scadenza"), C::DataScadenza);
     // The column is a small integer: a larger number is no valid count.
@@ -257,6 +256,14 @@ std::optional<TControlloScadEdit2> TScadEdit2Dati::Controlla(const TCampiScadEdi
         if (!EsisteBanca(*nsBanca))
             return rifiuto(QStringLiteral("Attenzione: la ns. banca impostata non esiste"), C::CodiceNsBanca);
     }
+    return std::nullopt;
+}
+
+std::optional<TControlloScadEdit2> TScadEdit2Dati::ControllaIdentificativi(const TCampiScadEdit2 &c, bool giroEffetto) {
+    using C = CampoScadEdit2;
+    auto rifiuto = [](const QString &messaggio, C campo) {
+        return std::optional<TControlloScadEdit2>(TControlloScadEdit2{messaggio, campo});
+    };
     if (presente(c.IDContabilizzato) && !LeggiIntero(c.IDContabilizzato))
         return rifiuto(QStringLiteral("Attenzione: ID PNOTA registrazione di contabilizzazione non valido"),
                        C::IDContabilizzato);
@@ -267,7 +274,7 @@ std::optional<TControlloScadEdit2> TScadEdit2Dati::Controlla(const TCampiScadEdi
         return rifiuto(
             QStringLiteral("Attenzione: ID PNOTA registrazione di contabilizzazione pagamento insoluto non valido"),
             C::IDContabilizzatoPagIns);
-    if (scadenze::Descrizione(tipo_).giroEffetto && presente(c.IDGiroEffetto) && !LeggiIntero(c.IDGiroEffetto))
+    if (giroEffetto && presente(c.IDGiroEffetto) && !LeggiIntero(c.IDGiroEffetto))
         return rifiuto(
             QStringLiteral("Attenzione: ID PNOTA registrazione di contabilizzazione giro effetto a banca non valido"),
             C::IDGiroEffetto);
@@ -303,6 +310,12 @@ bool TScadEdit2Dati::Memorizza(TCampiScadEdit2 &campi, const QString &codiceInte
     return true;
 }
 
+std::vector<std::pair<QString, db::Valore>> TScadEdit2Dati::ValoriAggiornati(const TCampiScadEdit2 &campi, int tipo) {
+    std::vector<std::pair<QString, db::Valore>> valori;
+    for (Colonna &c : colonne(campi, tipo)) valori.emplace_back(std::move(c.nome), std::move(c.valore));
+    return valori;
+}
+
 QStringList TScadEdit2Dati::ColonneAggiornate(int tipo) {
     QStringList nomi;
     for (const Colonna &c : colonne(TCampiScadEdit2{}, tipo)) nomi << c.nome;
@@ -330,7 +343,7 @@ void TScadEdit2Dati::Scrivi(const TCampiScadEdit2 &campi, const QString &codiceI
         db::Statement q(c, tr);
         q.prepare(IstruzioneAggiornamento(tipo_), false);
         int i = 0;
-        for (const Colonna &v : valori) lega(q, i++, v.valore);
+        for (const Colonna &v : valori) q.set(i++, v.valore);
         q.set(i, codice);
         q.execute();
         // No row changed is no save: the row was deleted meanwhile (by

@@ -10,8 +10,14 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class TDataModuleQuiralF;
+
+namespace db {
+class Valore;
+}
 
 // Every field of the editor as text, as typed; the radio groups as their
 // position and the check boxes as ticked or not.
@@ -66,6 +72,7 @@ enum class CampoScadEdit2 {
     IDContabilizzatoIns,
     IDContabilizzatoPagIns,
     IDGiroEffetto,
+    Raggruppato,
 };
 
 struct TControlloScadEdit2 {
@@ -95,6 +102,12 @@ public:
     // when every field is acceptable. Nothing is shown here. Database
     // errors of the existence checks propagate as db::DbError.
     std::optional<TControlloScadEdit2> Controlla(const TCampiScadEdit2 &campi);
+    // Its parts after the person, which the editor of an editing session
+    // runs too: the installment's own fields (due date, Tot.rate, amounts,
+    // bank, IBAN, payment terms, our bank), then the ledger identifiers
+    // (with the remittance's where the table has it).
+    std::optional<TControlloScadEdit2> ControllaRata(const TCampiScadEdit2 &campi);
+    static std::optional<TControlloScadEdit2> ControllaIdentificativi(const TCampiScadEdit2 &campi, bool giroEffetto);
 
     // True when "Raggruppato" is unchecked while "Cod. Scad. Ragg." holds a
     // code greater than 0: the user is asked whether to empty it.
@@ -113,6 +126,9 @@ public:
     // Only the UPDATE and its failure handling (no checks, no question).
     void Scrivi(const TCampiScadEdit2 &campi, const QString &codiceInterno, int stato);
 
+    // The columns the UPDATE of a kind sets, in their order, with the
+    // values the fields give them (empty fields NULL).
+    static std::vector<std::pair<QString, db::Valore>> ValoriAggiornati(const TCampiScadEdit2 &campi, int tipo);
     // Columns the UPDATE of a kind sets, in their order.
     static QStringList ColonneAggiornate(int tipo);
     // The UPDATE of a kind: one "?" per column, then the CODICEINTERNO.

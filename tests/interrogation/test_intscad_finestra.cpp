@@ -7,13 +7,16 @@
 #include "Archivio.h"
 #include "ChiudiModali.h"
 #include "DMQuiralF.h"
+#include "EditaScadEdit1.h"
 #include "EditData.h"
 #include "Formati.h"
 #include "IntScad.h"
 #include "IntScadEdit1.h"
 #include "IntScadEdit2.h"
 #include "MostraFinestra.h"
+#include "PaginaSessione.h"
 #include "RavoGrid.h"
+#include "RateSessione.h"
 #include "RavoQuery.h"
 #include "TabX.h"
 
@@ -25,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -160,8 +164,11 @@ TEST_F(FinestraIntScad, ExportsOpenTheFourVariantsWithTheirTitlesGridsAndCommand
         EXPECT_TRUE(l.EditTitolo->isReadOnly());
         EXPECT_EQ(l.ButtonEditaScadenze->text(), c.storico ? QStringLiteral("&Dettagli scad.") : QStringLiteral("E&dita scadenze"));
         for (QPushButton *b : {l.ButtonNuovo, l.ButtonElimina, l.ButtonEdit}) EXPECT_EQ(b->isEnabled(), !c.storico) << b->text().toStdString();
-        // The commands of later work wait for it.
-        for (QPushButton *b : {l.ButtonEditaScadenze, l.ButtonEsporta, l.ButtonStampa, l.ButtonStoricizza, l.ButtonSegnalazMail})
+        // The session and the snapshot are the window's own; the commands
+        // of later work wait for it.
+        EXPECT_TRUE(l.ButtonEditaScadenze->isEnabled());
+        EXPECT_EQ(l.ButtonStoricizza->isEnabled(), !c.storico);
+        for (QPushButton *b : {l.ButtonEsporta, l.ButtonStampa, l.ButtonSegnalazMail})
             EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
         EXPECT_TRUE(l.ButtonChiudi->isEnabled());
         EXPECT_TRUE(l.ButtonAggiorna->isEnabled());
@@ -444,6 +451,51 @@ TEST_F(FinestraIntScad, PluggedCommandsRunOnlyInListModeAndCloseWaitsForEditorAn
     altra.messaggi.svuota();
     seconda.IntScadEdit1Frame->ButtonEdit->click();
     EXPECT_EQ(seconda.ModoIntScad(), ModoInterrogazione::Editazione) << altra.messaggi.testi().join(QLatin1Char('|')).toStdString();
+}
+
+// "E&dita scadenze" opens the session on the rows of the definition under
+// the cursor and its "&Chiudi" brings the interrogations back;
+// "Storici&zza" asks the title under its own caption and freezes the same
+// rows.
+TEST_F(FinestraIntScad, EditScheduleOpensTheSessionPageAndSnapshotFreezesTheSameRows) {
+    test::definizione(archivio, true, 3, QStringLiteral("Di C1"), {{QStringLiteral("CODICECLIFOR"), QStringLiteral("C1")}});
+    test::rataCompleta(archivio, true, 1, QDate(2024, 3, 2), QStringLiteral("C1"));
+    test::rataCompleta(archivio, true, 2, QDate(2024, 2, 2), QStringLiteral("C1"));
+    test::rataCompleta(archivio, true, 3, QDate(2024, 2, 2), QStringLiteral("C2"));
+    Sessione s(archivio.cartella());
+    TIntScadForm f(*s.dm, 0, 0);
+    TIntScadEdit1Frame &l = *f.IntScadEdit1Frame;
+
+    s.messaggi.rispondi(true);
+    l.ButtonEditaScadenze->click();
+    ASSERT_EQ(f.Pagina(), 1) << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
+    TRavoQuery &q = *f.QueryEditaScad;
+    while (!q.FineRisultato()) q.fetchMore({});
+    ASSERT_EQ(q.RigheLette(), 2);
+    EXPECT_EQ(q.Valore(0, QStringLiteral("CODICEINTERNO")).toInt(), 2) << "in the definition's order";
+    EXPECT_EQ(q.Valore(1, QStringLiteral("CODICEINTERNO")).toInt(), 1);
+    EXPECT_FALSE(f.close()) << "not while the session is open";
+
+    QTest::mouseClick(f.PaginaSessione->EditaScadEdit1Frame->Pulsante(ComandoSessione::Chiudi), Qt::LeftButton);
+    EXPECT_EQ(f.Pagina(), 0);
+    EXPECT_TRUE(l.ButtonEdit->isEnabled());
+    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM EDITASCA")).toInt(), 0);
+
+    s.messaggi.svuota();
+    QString didascalia;
+    quandoAperto<QInputDialog>([&](QInputDialog *d) {
+        didascalia = d->windowTitle();
+        d->setTextValue(QStringLiteral("Presentate a marzo"));
+        d->accept();
+    });
+    l.ButtonStoricizza->click();
+    EXPECT_EQ(didascalia, QStringLiteral("Storicizzazione"));
+    EXPECT_EQ(s.messaggi.testi(), QStringList{QStringLiteral("Storicizzazione effettuata")});
+    EXPECT_EQ(archivio.testo(QStringLiteral("SELECT TITOLO FROM STOSCACLIT")), QStringLiteral("Presentate a marzo"));
+    EXPECT_EQ(archivio.testo(QStringLiteral("SELECT LIST(CODICEINTERNO, ',') FROM (SELECT CODICEINTERNO FROM "
+                                            "STOSCACLIR ORDER BY NRIGA)")),
+              QStringLiteral("2,1"));
+    EXPECT_TRUE(f.close());
 }
 
 } // namespace

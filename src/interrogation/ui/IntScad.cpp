@@ -1,11 +1,14 @@
 #include "IntScad.h"
 
+#include "Comunicazione.h"
 #include "DMQuiralF.h"
 #include "IntScadEdit1.h"
 #include "IntScadEdit2.h"
 #include "Messaggi.h"
+#include "PaginaSessione.h"
 #include "RavoGrid.h"
 #include "RavoQuery.h"
+#include "Storicizza.h"
 #include "TabX.h"
 
 #include <DbError.h>
@@ -185,6 +188,24 @@ TIntScadForm::TIntScadForm(TDataModuleQuiralF &dm, int storico, int tipo, QWidge
         IntScadEdit2Frame->Inizializza(dm, tipo);
     } catch (const db::DbError &e) {
         messaggi().errore(e.messaggio());
+    }
+
+    // ---- the editing session: its page above the session grid, and the
+    // two commands of the interrogation page that are the module's own
+    PaginaSessione = new TPaginaSessione(dm, tipo, Storico(), PanelSessione);
+    PaginaSessione->setObjectName(QStringLiteral("PaginaSessione"));
+    LayoutSessione->addWidget(PaginaSessione);
+    PaginaSessione->CollegaGriglia(GridEditaScad, QueryEditaScad);
+    PaginaSessione->SettaPagina = [this](int pagina) { SettaPagina(pagina); };
+    PaginaSessione->CambioModo = [this](int modo) { SettaModoSessione(modo); };
+    AllaPaginaSessione = [this] { PaginaSessione->AllaPaginaSessione(); };
+    ImpostaComando(ComandoIntScad::EditaScadenze, [this] { PaginaSessione->EditaScadenze(IDSelezionato()); });
+    if (!Storico()) {
+        ImpostaComando(ComandoIntScad::Storicizza, [this] {
+            AvanzamentoComunicazione avanzamento(this, dm_.TabX().Installazione());
+            storici::Storicizza(dm_, Tipo(), IDSelezionato(), RichiestaTitoloFinestra(this, QStringLiteral("Storicizzazione")),
+                                avanzamento);
+        });
     }
 
     PageControl->setCurrentIndex(0);

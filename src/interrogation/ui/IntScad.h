@@ -16,6 +16,7 @@ class QWidget;
 class TDataModuleQuiralF;
 class TIntScadEdit1Frame;
 class TIntScadEdit2Frame;
+class TPaginaSessione;
 class TRavoGrid;
 class TRavoQuery;
 
@@ -113,6 +114,7 @@ public:
     QVBoxLayout *LayoutSessione;   // its layout, empty until then
     TRavoGrid *GridEditaScad;      // the session rows (EDITASCA)
     TRavoQuery *QueryEditaScad;
+    TPaginaSessione *PaginaSessione; // the session's frames, in LayoutSessione
 
 public slots:
     void ButtonNuovoClick();

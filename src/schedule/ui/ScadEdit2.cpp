@@ -528,6 +528,7 @@ QWidget *TScadEdit2Frame::campoDi(CampoScadEdit2 campo) const {
     case CampoScadEdit2::IDContabilizzatoIns: return EditIDContabilizzatoIns;
     case CampoScadEdit2::IDContabilizzatoPagIns: return EditIDContabilizzatoPagIns;
     case CampoScadEdit2::IDGiroEffetto: return EditIDGiroEffetto;
+    case CampoScadEdit2::Raggruppato: return CheckRaggruppato;
     }
     return nullptr;
 }
@@ -539,7 +540,7 @@ bool TScadEdit2Frame::Memorizza(const QString &codiceInterno, int stato) {
     CampoScadEdit2 campoErrato = CampoScadEdit2::Nessuno;
     bool scritta = false;
     try {
-        scritta = dati_->Memorizza(campi, codiceInterno, stato, &campoErrato);
+        scritta = scrivi(campi, codiceInterno, stato, &campoErrato);
     } catch (...) {
         // The grouping code the user agreed to drop stays dropped.
         EditCodiceRaggruppamento->setText(campi.CodiceRaggruppamento);
@@ -550,6 +551,11 @@ bool TScadEdit2Frame::Memorizza(const QString &codiceInterno, int stato) {
         if (QWidget *w = campoDi(campoErrato)) w->setFocus(Qt::OtherFocusReason);
     }
     return scritta;
+}
+
+bool TScadEdit2Frame::scrivi(TCampiScadEdit2 &campi, const QString &codiceInterno, int stato,
+                             CampoScadEdit2 *campoErrato) {
+    return dati_->Memorizza(campi, codiceInterno, stato, campoErrato);
 }
 
 void TScadEdit2Frame::AbilitaControlli(bool abilita) {

@@ -157,6 +157,11 @@ public:
 
 protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
+    // The write of a save, given the fields as they stand: the schedule
+    // editor's checks, question and UPDATE. An editor of other rows with
+    // the same fields (an editing session's) puts its own write here; the
+    // frame gives the focus to the field a refusal names.
+    virtual bool scrivi(TCampiScadEdit2 &campi, const QString &codiceInterno, int stato, CampoScadEdit2 *campoErrato);
 
 private:
     bool clienti() const;
