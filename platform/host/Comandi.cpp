@@ -15,6 +15,8 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
          QStringLiteral("stampa le scadenze che un'interrogazione restituisce, nel suo ordine")},
         {QStringLiteral("storicizza"), &ComandoStoricizza,
          QStringLiteral("storicizza un'interrogazione e stampa l'ID della storicizzazione")},
+        {QStringLiteral("stampa-interrogazione"), &ComandoStampaInterrogazione,
+         QStringLiteral("stampa un'interrogazione (o una storicizzazione) in un file PDF"), true},
         {QStringLiteral("saldo-conto"), &ComandoSaldoConto,
          QStringLiteral("stampa i totali dare e avere e il saldo di un conto")},
     };
@@ -30,7 +32,7 @@ QString UsoQuiral() {
         "(nome dell'esportazione o titolo, per esempio --finestra ShowScadCliFormX).\n"
         "\n"
         "Comandi:\n");
-    for (const ComandoQuiral &c : ComandiQuiral()) uso += QStringLiteral("  %1%2\n").arg(c.nome, -18).arg(c.descrizione);
+    for (const ComandoQuiral &c : ComandiQuiral()) uso += QStringLiteral("  %1%2\n").arg(c.nome, -23).arg(c.descrizione);
     uso += QStringLiteral(
         "\n"
         "Opzioni comuni, prima o dopo il nome del comando:\n"

@@ -15,11 +15,15 @@ int ComandoInterrogazioni(const QStringList &argomenti);
 int ComandoInterroga(const QStringList &argomenti);
 int ComandoStoricizza(const QStringList &argomenti);
 int ComandoSaldoConto(const QStringList &argomenti);
+int ComandoStampaInterrogazione(const QStringList &argomenti);
 
 struct ComandoQuiral {
     QString nome;
     int (*esegui)(const QStringList &argomenti);
     QString descrizione; // one line of the general usage
+    // Runs in a graphical application (offscreen when there is no display):
+    // the print engine lays out its pages with the fonts of one.
+    bool grafica = false;
 };
 const std::vector<ComandoQuiral> &ComandiQuiral();
 

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace {
 
@@ -90,10 +91,17 @@ int main(int argc, char **argv) {
     if (const qsizetype i = posizioneComando(lista); i >= 0) {
         for (const ComandoQuiral &c : ComandiQuiral()) {
             if (c.nome != lista[i]) continue;
-            // Batch commands run without a display.
-            QCoreApplication app(argc, argv);
             QStringList argomenti = lista;
             argomenti.removeAt(i);
+            if (c.grafica) {
+                // Pages are laid out with the fonts of a graphical
+                // application; no window is shown, so no display is needed.
+                if (!displayDisponibile()) qputenv("QT_QPA_PLATFORM", "offscreen");
+                QGuiApplication app(argc, argv);
+                return c.esegui(argomenti);
+            }
+            // Batch commands run without a display.
+            QCoreApplication app(argc, argv);
             return c.esegui(argomenti);
         }
     }
