@@ -868,6 +868,12 @@ private:
             {"TipoControlloContabScad", QStringLiteral("0")},
             {"CriterioCodIVASpese", QStringLiteral("0")},
             {"AbilitaCodPersAlternativo", QStringLiteral("0")},
+            // The reminders leave through an SMTP server of the office on
+            // this machine (no account); a real one is set here.
+            {"SmtpSegnala", QStringLiteral("localhost")},
+            {"PortaSmtpSegnala", QStringLiteral("25")},
+            {"IndirizzoSegnala", QStringLiteral("amministrazione@tecnoforniture-brianza.example")},
+            {"DescrAccountSegnala", QStringLiteral("Amministrazione Tecnoforniture Brianza")},
         };
         for (const auto &[nome, valore] : valori) parametro(QLatin1String(nome), valore);
     }
@@ -1582,7 +1588,7 @@ private:
             {QStringLiteral("ID"), QStringLiteral("TITOLO"), QStringLiteral("DESCRIZIONE"), QStringLiteral("TESTO")},
             {{QStringLiteral("ID"), QStringLiteral("GEN_ID(IDFRASISEGNALAZSCADCOUNTER,1)")}});
         const std::tuple<const char *, const char *, const char *> frasi[] = {
-            {"PROMEMORIA", "Promemoria di scadenza imminente",
+            {"PROMEMORIA", "Promemoria scadenza RiBa",
              "Gentile Cliente,\n"
              "Le ricordiamo che il <DATASCADENZA> scadrà la rata n. <NUMERORATA> di <TOTALERATE> "
              "della fattura n. <NUMERODOCUMENTO> del <DATADOCUMENTO>, per un importo di euro <IMPORTORATA>.\n"
@@ -1590,7 +1596,7 @@ private:
              "Restiamo a disposizione per qualsiasi chiarimento.\n"
              "Cordiali saluti.\n"
              "Ufficio amministrazione - Tecnoforniture Brianza S.r.l."},
-            {"SOLLECITO1", "Primo sollecito di pagamento",
+            {"SOLLECITO1", "Sollecito pagamento",
              "Gentile Cliente,\n"
              "da un controllo della nostra contabilità risulta non ancora saldata la rata n. <NUMERORATA> "
              "della fattura n. <NUMERODOCUMENTO> del <DATADOCUMENTO>, scaduta il <DATASCADENZA>, "
@@ -1626,6 +1632,11 @@ private:
                 .testo(QStringLiteral("DESCRIZIONE"), QLatin1String(descrizione))
                 .intero(QStringLiteral("COLORE"), colore)
                 .esegui();
+        // An operator for each user of the installation, named after it:
+        // the reminders carry the operator of who prepared them.
+        auto operatori = inserimento(QStringLiteral("OPERATOR"), {QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE")});
+        for (const auto &[codice, nome] : {std::pair{"1", "Amministratore"}, std::pair{"2", "Contabilità"}})
+            operatori.testo(QStringLiteral("CODICE"), QLatin1String(codice)).testo(QStringLiteral("DESCRIZIONE"), QString::fromUtf8(nome)).esegui();
     }
 
     // ---- documents

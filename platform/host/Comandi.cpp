@@ -19,6 +19,10 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
          QStringLiteral("stampa un'interrogazione (o una storicizzazione) in un file PDF"), true},
         {QStringLiteral("saldo-conto"), &ComandoSaldoConto,
          QStringLiteral("stampa i totali dare e avere e il saldo di un conto")},
+        {QStringLiteral("segnalazioni"), &ComandoSegnalazioni,
+         QStringLiteral("prepara le segnalazioni mail delle scadenze di un'interrogazione clienti")},
+        {QStringLiteral("invia-segnalazioni"), &ComandoInviaSegnalazioni,
+         QStringLiteral("invia per posta le segnalazioni non ancora inviate di una lista")},
     };
     return comandi;
 }

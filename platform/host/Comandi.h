@@ -16,6 +16,8 @@ int ComandoInterroga(const QStringList &argomenti);
 int ComandoStoricizza(const QStringList &argomenti);
 int ComandoSaldoConto(const QStringList &argomenti);
 int ComandoStampaInterrogazione(const QStringList &argomenti);
+int ComandoSegnalazioni(const QStringList &argomenti);
+int ComandoInviaSegnalazioni(const QStringList &argomenti);
 
 struct ComandoQuiral {
     QString nome;

@@ -71,6 +71,16 @@ QString numero(double valore, int decimali) {
     return s;
 }
 
+QString interoMigliaia(qint64 valore) {
+    const QString cifre = QString::number(valore < 0 ? -static_cast<quint64>(valore) : static_cast<quint64>(valore));
+    QString s;
+    for (qsizetype i = 0; i < cifre.size(); ++i) {
+        if (i > 0 && (cifre.size() - i) % 3 == 0) s += QLatin1Char('.');
+        s += cifre.at(i);
+    }
+    return valore < 0 ? QLatin1Char('-') + s : s;
+}
+
 std::optional<double> leggiNumero(const QString &testo) {
     static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d{1,3}(\\.\\d{3})+|\\d+)?(,\\d*)?\\s*$"));
     if (!re.match(testo).hasMatch() || testo.trimmed().isEmpty()) return std::nullopt;

@@ -33,6 +33,8 @@ QString limitiImporti();
 // ("1234,5"), no thousands separator.
 QString numero(double valore, int decimali = 15);
 std::optional<double> leggiNumero(const QString &testo);
+// A whole number with thousands points: "1.234", "-12.345.678".
+QString interoMigliaia(qint64 valore);
 
 // Stored texts never hold the apostrophe: it is kept as the acute accent.
 QString apiciInAccenti(const QString &testo);

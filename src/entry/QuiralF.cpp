@@ -6,6 +6,7 @@
 
 #include "ComandiIntScad.h"
 #include "DMQuiralF.h"
+#include "FrasiSegnalazScad.h"
 #include "GenScad.h"
 #include "IntScad.h"
 #include "ParScad.h"
@@ -77,7 +78,9 @@ QUIRAL_EXPORT std::int32_t ShowGenScadFTFormX(std::int32_t utente, std::int32_t 
 QUIRAL_EXPORT std::int32_t ShowGenScadFTCarFormX(std::int32_t utente, std::int32_t idFinestra) {
     return mostra<TGenScadFTCarForm>(utente, idFinestra);
 }
-QUIRAL_EXPORT std::int32_t ShowFrasiSegnalazScadFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowFrasiSegnalazScadFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TFrasiSegnalazScadForm>(utente, idFinestra);
+}
 QUIRAL_EXPORT std::int32_t ShowRiepScadFormCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
 QUIRAL_EXPORT std::int32_t ShowRiepScadFormForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
 QUIRAL_EXPORT std::int32_t ShowRiepCorrFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }

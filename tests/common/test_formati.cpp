@@ -41,6 +41,14 @@ TEST(Formati, AmountsArePrintedWithDecimalCommaAndThousandsDots) {
     EXPECT_EQ(formati::limitiImporti(), QStringLiteral("da -9.999.999.999.999,99 a 9.999.999.999.999,99"));
 }
 
+TEST(Formati, WholeNumbersArePrintedWithThousandsDots) {
+    const std::pair<qint64, const char *> casi[] = {
+        {0, "0"}, {7, "7"}, {999, "999"}, {1234, "1.234"}, {-1234, "-1.234"}, {100000, "100.000"},
+        {1234567, "1.234.567"}, {std::numeric_limits<qint64>::min(), "-9.223.372.036.854.775.808"},
+    };
+    for (const auto &[valore, testo] : casi) EXPECT_EQ(formati::interoMigliaia(valore), QString::fromLatin1(testo)) << valore;
+}
+
 // Every amount read is printed back as the same amount. Reading stops at 16
 // integer digits; whether a NUMERIC(15,2) column can store what was read is
 // the caller's check (entroArchivio), shown in the last column.

@@ -325,8 +325,16 @@ TEST_F(Finestre, HostLoadsTheLibraryByNameAndCallsTheExport) {
         eliminaDifferiti();
     }
 
+    ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowFrasiSegnalazScadFormX")), &errore)) << errore.toStdString();
+    QWidget *frasi = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Frasi segnalazioni scadenze - Utente: "))) frasi = w;
+    ASSERT_NE(frasi, nullptr);
+    frasi->close();
+    eliminaDifferiti();
+
     ChiudiModali modali;
-    ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowFrasiSegnalazScadFormX")), &errore));
+    ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowRiepCorrFormX")), &errore));
     EXPECT_EQ(modali.testi, QStringList{QStringLiteral("Finestra non ancora disponibile")});
     scadenze->close();
     aperta->close();
@@ -340,6 +348,7 @@ const char *const kFinestreDisponibili[] = {
     "ShowScadCliFormX",  "ShowScadForFormX",  "ShowScadCliOFormX",  "ShowScadForOFormX",
     "ShowPersonalFormX", "ShowParScadFormX",  "ShowGenScadFTFormX", "ShowGenScadFTCarFormX",
     "ShowIntScadCliFormX", "ShowIntScadForFormX", "ShowStoScadCliFormX", "ShowStoScadForFormX",
+    "ShowFrasiSegnalazScadFormX",
 };
 
 // The controls of a window: what the user reads, types in or presses.

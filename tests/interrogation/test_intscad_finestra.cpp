@@ -408,7 +408,7 @@ TEST_F(FinestraIntScad, PluggedCommandsRunOnlyInListModeAndCloseWaitsForEditorAn
     f.ImpostaComando(ComandoIntScad::Stampa, [&] { eseguiti << QStringLiteral("stampa"); });
     EXPECT_TRUE(l.ButtonEsporta->isEnabled());
     EXPECT_TRUE(l.ButtonStampa->isEnabled());
-    EXPECT_FALSE(l.ButtonSegnalazMail->isEnabled());
+    EXPECT_FALSE(l.ButtonStoricizza->isEnabled());
     l.ButtonStampa->click();
     EXPECT_EQ(eseguiti, QStringList{QStringLiteral("stampa")});
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Errore.h"
+
+#include <QString>
+#include <QStringList>
+
+class TTabXForm;
+
+// Mail sending over SMTP, shared by every part of the suite that mails.
+namespace posta {
+
+// Where and as whom the mail leaves: the SMTP server, its port, the
+// account and password (no authentication when the account is empty), the
+// sender's address and the name shown with it.
+struct Impostazioni {
+    QString server;
+    int porta = 25;
+    QString account;
+    QString password;
+    QString indirizzo;
+    QString descrizione;
+};
+
+// The mail settings of the company ("SmtpSegnala", "PortaSmtpSegnala",
+// "NomeAccountSegnala", "PasswordSegnala", "IndirizzoSegnala",
+// "DescrAccountSegnala"): company-wide, or the session user's own rows when
+// "CriteriParMail" is "U". An empty port is 25; a port that is not a number
+// from 1 to 65535 throws Errore.
+Impostazioni LeggiImpostazioni(TTabXForm &sessione);
+
+// One message: one recipient, subject, plain-text body (any line breaks),
+// files attached by path.
+struct Messaggio {
+    QString destinatario;
+    QString oggetto;
+    QString corpo;
+    QStringList allegati;
+};
+
+// A message that did not leave, with the Italian text to show and what went
+// wrong: the settings, the server (out of reach, refused the account, broke
+// off), or this recipient alone (refused by the server for good), after
+// which the other messages can still be sent.
+class ErroreInvio : public Errore {
+public:
+    enum class Tipo { Impostazioni, Connessione, Autenticazione, Destinatario, Server };
+    ErroreInvio(Tipo tipo, const QString &testo) : Errore(testo), tipo_(tipo) {}
+    Tipo tipo() const { return tipo_; }
+
+private:
+    Tipo tipo_;
+};
+
+// Sends the message; throws ErroreInvio when it did not leave. The
+// connection is upgraded to TLS when the server offers it (port 465 speaks
+// TLS from the start); the password is never written in a message or log.
+void Invia(const Impostazioni &impostazioni, const Messaggio &messaggio);
+
+} // namespace posta
