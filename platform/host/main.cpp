@@ -43,6 +43,9 @@ int host(int argc, char **argv, const QStringList &lista) {
     }
     const QString installazione = QDir(a.valore(QStringLiteral("installazione"), InstallazionePredefinita())).absolutePath();
     const int utente = a.valore(QStringLiteral("utente"), QStringLiteral("1")).toInt();
+    // The print engine reads the module's job files, which name no user: it
+    // takes the user whose mail settings apply from here.
+    qputenv("QUIRAL_UTENTE", QByteArray::number(utente));
     if (!QFileInfo::exists(installazione + QStringLiteral("/user/user.fdb"))) {
         stampaRiga(stderr, QStringLiteral("Installazione non trovata in \"%1\": crearla con quiral crea-archivio %1 --demo")
                                .arg(installazione));
