@@ -8,6 +8,7 @@ PACCHETTI=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
+  libxlsxwriter-dev poppler-utils
   libcurl4-openssl-dev python3-aiosmtpd
 )
 

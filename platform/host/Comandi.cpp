@@ -21,6 +21,8 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
          QStringLiteral("assegna la ns. banca dalle anagrafiche (con --si) alle scadenze di un'interrogazione")},
         {QStringLiteral("esporta-riba"), &ComandoEsportaRiba,
          QStringLiteral("scrive il file RiBa delle scadenze di un'interrogazione clienti")},
+        {QStringLiteral("stampa-interrogazione"), &ComandoStampaInterrogazione,
+         QStringLiteral("stampa un'interrogazione (o una storicizzazione) in un file PDF"), true},
         {QStringLiteral("saldo-conto"), &ComandoSaldoConto,
          QStringLiteral("stampa i totali dare e avere e il saldo di un conto")},
         {QStringLiteral("segnalazioni"), &ComandoSegnalazioni,
@@ -40,7 +42,7 @@ QString UsoQuiral() {
         "(nome dell'esportazione o titolo, per esempio --finestra ShowScadCliFormX).\n"
         "\n"
         "Comandi:\n");
-    for (const ComandoQuiral &c : ComandiQuiral()) uso += QStringLiteral("  %1%2\n").arg(c.nome, -18).arg(c.descrizione);
+    for (const ComandoQuiral &c : ComandiQuiral()) uso += QStringLiteral("  %1%2\n").arg(c.nome, -23).arg(c.descrizione);
     uso += QStringLiteral(
         "\n"
         "Opzioni comuni, prima o dopo il nome del comando:\n"

@@ -16,6 +16,7 @@ int ComandoInterroga(const QStringList &argomenti);
 int ComandoStoricizza(const QStringList &argomenti);
 int ComandoEsportaRiba(const QStringList &argomenti);
 int ComandoSaldoConto(const QStringList &argomenti);
+int ComandoStampaInterrogazione(const QStringList &argomenti);
 int ComandoSegnalazioni(const QStringList &argomenti);
 int ComandoInviaSegnalazioni(const QStringList &argomenti);
 int ComandoRaggruppa(const QStringList &argomenti);
@@ -25,6 +26,9 @@ struct ComandoQuiral {
     QString nome;
     int (*esegui)(const QStringList &argomenti);
     QString descrizione; // one line of the general usage
+    // Runs in a graphical application (offscreen when there is no display):
+    // the print engine lays out its pages with the fonts of one.
+    bool grafica = false;
 };
 const std::vector<ComandoQuiral> &ComandiQuiral();
 

@@ -5,6 +5,7 @@
 #include "Demo.h"
 #include "GenScadDati.h"
 #include "InterrogazioniDemo.h"
+#include "Layout.h"
 #include "Errore.h"
 #include "Messaggi.h"
 #include "RibaDemo.h"
@@ -201,6 +202,12 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
         return {};
     }
     QFile::setPermissions(icona, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // The print engine's report layouts, which the printouts name.
+    QString errore;
+    if (!brivo::InstallaReport(cartella + QStringLiteral("/Report"), errore)) {
+        messaggi.avviso(QStringLiteral("Attenzione: ") + errore);
+        return {};
+    }
     pulizia.conferma();
     return fileDitta;
 }

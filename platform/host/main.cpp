@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace {
 
@@ -42,6 +43,9 @@ int host(int argc, char **argv, const QStringList &lista) {
     }
     const QString installazione = QDir(a.valore(QStringLiteral("installazione"), InstallazionePredefinita())).absolutePath();
     const int utente = a.valore(QStringLiteral("utente"), QStringLiteral("1")).toInt();
+    // The print engine reads the module's job files, which name no user: it
+    // takes the user whose mail settings apply from here.
+    qputenv("QUIRAL_UTENTE", QByteArray::number(utente));
     if (!QFileInfo::exists(installazione + QStringLiteral("/user/user.fdb"))) {
         stampaRiga(stderr, QStringLiteral("Installazione non trovata in \"%1\": crearla con quiral crea-archivio %1 --demo")
                                .arg(installazione));
@@ -90,10 +94,17 @@ int main(int argc, char **argv) {
     if (const qsizetype i = posizioneComando(lista); i >= 0) {
         for (const ComandoQuiral &c : ComandiQuiral()) {
             if (c.nome != lista[i]) continue;
-            // Batch commands run without a display.
-            QCoreApplication app(argc, argv);
             QStringList argomenti = lista;
             argomenti.removeAt(i);
+            if (c.grafica) {
+                // Pages are laid out with the fonts of a graphical
+                // application; no window is shown, so no display is needed.
+                if (!displayDisponibile()) qputenv("QT_QPA_PLATFORM", "offscreen");
+                QGuiApplication app(argc, argv);
+                return c.esegui(argomenti);
+            }
+            // Batch commands run without a display.
+            QCoreApplication app(argc, argv);
             return c.esegui(argomenti);
         }
     }

@@ -4,12 +4,17 @@
 #include "IntScad.h"
 #include "MailScadCli.h"
 #include "Messaggi.h"
+#include "StampaIntScadFinestra.h"
 
 #include <DbError.h>
 
 void CollegaComandiIntScad(TIntScadForm &finestra) {
     // "Espor&ta": the RiBa file of the selected interrogation or snapshot.
     CollegaEsportaRiba(finestra);
+    // "&Stampa": the printout of the selected interrogation or snapshot.
+    finestra.ImpostaComando(ComandoIntScad::Stampa, [&finestra] {
+        StampaIntScadFinestra(&finestra, finestra.DataModule(), finestra.Tipo(), finestra.Storico(), finestra.IDSelezionato());
+    });
     // "Segnalaz. &mail": the reminders of the selected interrogation.
     finestra.ImpostaComando(ComandoIntScad::SegnalazMail, [&finestra] {
         try {

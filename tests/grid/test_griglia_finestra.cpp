@@ -14,13 +14,16 @@
 #include "RRavoGrid.h"
 #include "RavoGrid.h"
 #include "Sql.h"
+#include "StampaGriglia.h"
 #include "StampaQt.h"
+#include "Layout.h"
 
 #include <Transaction.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -671,7 +675,7 @@ TEST_F(Griglia, KeysWorkAndMenuItemsAreEnabledOnlyWhenUsable) {
         if (a->isVisible()) voci << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(voci, (QStringList{"Nuovo", "-", "Ricerca su campo Corrente", "Annulla ricerca", "Query",
                                  "Dimezza larghezza colonna", "Personalizza Griglia", "Stampa"}));
-    EXPECT_FALSE(griglia->AzioneStampa->isEnabled());
+    EXPECT_TRUE(griglia->AzioneStampa->isEnabled());
     EXPECT_FALSE(griglia->AzioneRicercaChiave->isEnabled());
 
     // No table named after FROM and none given: no query window.
@@ -681,6 +685,7 @@ TEST_F(Griglia, KeysWorkAndMenuItemsAreEnabledOnlyWhenUsable) {
     query->Open();
     menu.reset(griglia->costruisciMenu(nullptr));
     EXPECT_FALSE(griglia->AzioneQuery->isEnabled());
+    EXPECT_FALSE(griglia->AzioneStampa->isEnabled());
     query->Close();
     menu.reset(griglia->costruisciMenu(nullptr));
     EXPECT_FALSE(griglia->AzioneRicerca->isEnabled());
@@ -714,3 +719,58 @@ TEST_F(Griglia, RowsAreReadAsTheyAreScrolledIntoView) {
 }
 
 } // namespace
+
+// ------------------------------------------------------------ printout
+
+TEST_F(Griglia, PrintoutTakesTheRowsAndVisibleColumnsAsTheGridShowsThem) {
+    apri();
+    griglia->OrdinaPerColonna(1, false); // by name
+    griglia->horizontalHeader()->moveSection(2, 0); // town first
+    griglia->horizontalHeader()->hideSection(0);    // no code
+    griglia->modelloAspetto()->setTitolo(1, QStringLiteral("Ragione sociale"));
+    griglia->horizontalHeader()->resizeSection(1, 150);
+    const TStRavoStampa s =
+        LavoroStampaGriglia(*query, griglia->colonne(), {QStringLiteral("/inst/"), QStringLiteral("Clienti"), QStringLiteral("ROSSI SRL")});
+    EXPECT_EQ(s.Parametri.Report, QStringLiteral("/inst/Report/Griglia.LST"));
+    EXPECT_EQ(s.Azione, kAzioneAnteprima);
+    ASSERT_EQ(s.Campi.elenco().size(), 2u);
+    EXPECT_EQ(s.Campi.elenco()[0].Nome, QStringLiteral("CITTA"));
+    EXPECT_EQ(s.Campi.elenco()[1].Nome, QStringLiteral("RAGSOC"));
+    EXPECT_EQ(s.Costanti.valore(QStringLiteral("TITOLO_RAGSOC"))->testo(), QStringLiteral("Ragione sociale"));
+    EXPECT_EQ(s.Costanti.valore(QStringLiteral("LARGHEZZA_RAGSOC"))->testo(), QStringLiteral("150"));
+    EXPECT_EQ(s.Costanti.valore(QStringLiteral("DITTA"))->testo(), QStringLiteral("ROSSI SRL"));
+    ASSERT_EQ(s.Testate.size(), 1u);
+    QStringList nomi;
+    for (const TStRavoRiga &r : s.Testate[0].Righe) nomi << r.Valori[1].testo();
+    EXPECT_EQ(nomi, (QStringList{"Bianchi spa", "Neri l´artigiano", "Rossi s.r.l.", "Verdi & figli"}));
+}
+
+TEST_F(Griglia, PrintCommandOpensTheEnginesPreviewOrSaysWhyNot) {
+    QTemporaryDir dir;
+    QString errore;
+    ASSERT_TRUE(brivo::InstallaReport(dir.filePath(QStringLiteral("Report")), errore));
+    apri();
+    griglia->DirectoryInstallazione = dir.path() + QLatin1Char('/');
+    griglia->LibreriaMotore = QStringLiteral(QUIRAL_MOTORE);
+    // The preview is the engine library's own window: found by its class
+    // name, read through its widgets.
+    QString pagina;
+    quandoApertoSe(
+        [] {
+            QWidget *w = QApplication::activeModalWidget();
+            return w && QLatin1String(w->metaObject()->className()) == QLatin1String("brivo::TAnteprimaBrivoForm")
+                       ? qobject_cast<QDialog *>(w)
+                       : nullptr;
+        },
+        [&](QDialog *f) {
+            if (auto *l = f->findChild<QLabel *>(QStringLiteral("LabelPagina"))) pagina = l->text();
+            f->accept();
+        });
+    griglia->AzioneStampa->trigger();
+    EXPECT_EQ(pagina, QStringLiteral("Pagina 1 di 1"));
+    EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
+
+    griglia->LibreriaMotore = QStringLiteral("libBrivoMancante.so");
+    griglia->Stampa();
+    EXPECT_EQ(messaggi.testi(), QStringList{QStringLiteral("Errore durante la stampa:\rlibBrivoMancante.so non trovata")});
+}

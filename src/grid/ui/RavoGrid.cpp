@@ -2,11 +2,13 @@
 
 #include "Catalogo.h"
 #include "Colori.h"
+#include "Errore.h"
 #include "MessaggiFinestra.h"
 #include "ModelloAspetto.h"
 #include "PRavoGrid.h"
 #include "QueryRavoGrid.h"
 #include "RRavoGrid.h"
+#include "StampaGriglia.h"
 
 #include <Connection.h>
 #include <DbError.h>
@@ -620,8 +622,17 @@ bool TRavoGrid::acquisisciAspetto(int daUtente) {
 }
 
 void TRavoGrid::Stampa() {
-    // The printout of the grid belongs to the print engine, not available
-    // yet: the command stays disabled.
+    if (!query_ || !query_->Active()) return;
+    MemorizzaAspetto();
+    const StampaGriglia stampa{DirectoryInstallazione, window() ? window()->windowTitle() : QString(), NomeDitta};
+    try {
+        TStRavoStampa lavoro = LavoroStampaGriglia(*query_, colonne(), stampa);
+        if (!LibreriaMotore.isEmpty()) lavoro.setLibreriaMotore(LibreriaMotore);
+        // A failure of the engine has been told by the engine itself.
+        lavoro.Esegui();
+    } catch (const Errore &e) {
+        messaggi().errore(QStringLiteral("Errore durante la stampa:\r") + e.testo());
+    }
 }
 
 // ---------------------------------------------------------------- menu
@@ -634,7 +645,8 @@ void TRavoGrid::aggiornaAzioni() {
                             (db::nominaTabellaDopoFrom(query_->testoSql()) || !NomeTabella.trimmed().isEmpty()));
     AzioneDimezza->setEnabled(aperta);
     AzionePersonalizza->setEnabled(aperta && archivio_);
-    AzioneStampa->setEnabled(false);
+    // The printout names its rows by the listed table.
+    AzioneStampa->setEnabled(aperta && !NomeTabella.trimmed().isEmpty());
 }
 
 QMenu *TRavoGrid::costruisciMenu(QWidget *padre) {

@@ -64,6 +64,8 @@ public:
     QString DirectoryInstallazione;
     QString NomeDitta;
     bool RicercaAbilitata = true;
+    // The print engine's library, when not the suite's own (the tests').
+    QString LibreriaMotore;
     griglia::TabelleGriglia Tabelle; // STOASP1, STOPOS1, SETGRID unless given
     // The design layout: headings, widths and order of the columns a user
     // without a stored layout sees. Empty: the query's fields, in order,
