@@ -4,6 +4,7 @@
 #include "DMQuiralF.h"
 #include "Errore.h"
 #include "Messaggi.h"
+#include "Segnalazioni.h"
 #include "SessioneEdita.h"
 #include "TabX.h"
 
@@ -347,14 +348,25 @@ TStRavoStampa ComponiLavoro(db::Connection &connessione, qint64 codiceSessione, 
 namespace {
 
 // The bank data of the session's customer installments that are not merged
-// into another, compared with the customers' master data. This is the one
-// place the data module's check (TDataModuleQuiralF::CheckDiscrepanzeDatiBancari
-// over the session's codes) is called from; until the data module offers
-// it there are no findings to list.
+// into another, compared with the customers' master data, one line each.
 QStringList discrepanzeDatiBancari(TDataModuleQuiralF &dm, qint64 codiceSessione) {
-    (void)dm;
-    (void)codiceSessione;
-    return {};
+    db::Connection &c = dm.TabX().IBDatabase1;
+    std::vector<qint64> codici;
+    {
+        db::Transaction tr(c, db::kMascheraLettura);
+        tr.start();
+        auto q = db::Istruzione(QStringLiteral("SELECT CODICEINTERNO FROM EDITASCA WHERE CODICESESSIONE=?\n"
+                                               "  AND COALESCE(CODICEINTRAGGRUPP,0)<=0\nORDER BY NRIGA"),
+                                {codiceSessione})
+                     .apri(c, tr);
+        while (q->fetch()) codici.push_back(q->intero64(0));
+        q->close();
+        tr.commit();
+    }
+    QStringList righe;
+    for (const TSegnalazioniScad &s : dm.CheckDiscrepanzeDatiBancari(codiceSessione, codici))
+        righe << TestoSegnalazione(s);
+    return righe;
 }
 
 // Clears the session's rows, telling the user when it fails.

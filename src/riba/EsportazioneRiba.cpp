@@ -128,11 +128,7 @@ EsitoEsportazioneRiba EsportaRiba(TDataModuleQuiralF &dm, int tipo, bool storico
     return e.esegui(id);
 }
 
-QString InterlocutoreRibaTesto::Riga(const TSegnalazioniScad &s) {
-    return QStringLiteral("Doc. %1 del %2, cliente %3, rata %4: %5")
-        .arg(s.NumeroDocumento, formati::data(s.DataDocumento), s.CodicePersona, QString::number(s.NumeroRata),
-             s.Messaggio);
-}
+QString InterlocutoreRibaTesto::Riga(const TSegnalazioniScad &s) { return TestoSegnalazione(s); }
 
 bool InterlocutoreRibaTesto::AccettaSegnalazioni(const ArrayOfSegnalazioniScad &segnalazioni, bool bloccanti) {
     for (const auto &s : segnalazioni) {

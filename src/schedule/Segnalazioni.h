@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Formati.h"
+
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -19,3 +21,11 @@ struct TSegnalazioniScad {
 };
 
 using ArrayOfSegnalazioniScad = std::vector<TSegnalazioniScad>;
+
+// A finding on one line, as the command line and the printouts list it:
+// "Doc. 12 del 05/03/2024, cliente C1, rata 2: ...".
+inline QString TestoSegnalazione(const TSegnalazioniScad &s) {
+    return QStringLiteral("Doc. %1 del %2, cliente %3, rata %4: %5")
+        .arg(s.NumeroDocumento, formati::data(s.DataDocumento), s.CodicePersona, QString::number(s.NumeroRata),
+             s.Messaggio);
+}

@@ -390,6 +390,27 @@ TEST_F(StampaIntScad, HandsTheJobFileToTheEngineAndReportsAMissingOne) {
     EXPECT_EQ(righeEditaSca(), 0);
 }
 
+// The bank data of the customer installments that differ from their
+// customer's are listed, one line each, for information: the printout goes
+// on. A member of a grouping is not listed.
+TEST_F(StampaIntScad, ListsTheBankDataFindingsAndPrintsAnyway) {
+    archivio.esegui(QStringLiteral("UPDATE CLIENTI SET CODICEBANCAABI='99999' WHERE CODICE='C1'"));
+    rate(1, 2, {{u("CODICEBANCAABI"), u("03069")}});
+    archivio.esegui(QStringLiteral("UPDATE SCADCLI SET CODICEINTRAGGRUPP=1 WHERE CODICEINTERNO=2"));
+    test::definizione(archivio, true, 1, u("Rate"), {{u("TIPOREPORT"), 1}});
+    Sessione s(archivio.cartella());
+    QStringList elencate;
+    bool stampata = false;
+    OpzioniStampa o;
+    o.mostraDiscrepanze = [&](const QStringList &righe) { elencate = righe; };
+    o.esegui = [&](const TStRavoStampa &) { return stampata = true; };
+    EXPECT_TRUE(StampaInterrogazione(*s.dm, 0, false, 1, avanzamento, o)) << s.messaggi.testi().join(u("\n")).toStdString();
+    EXPECT_TRUE(stampata);
+    ASSERT_EQ(elencate.size(), 1) << elencate.join(u("\n")).toStdString();
+    EXPECT_TRUE(elencate.front().startsWith(u("Doc. F1 del 10/01/2024, cliente C1, rata 1: "))) << elencate.front().toStdString();
+    EXPECT_EQ(righeEditaSca(), 0);
+}
+
 // With a PDF file asked for, the engine exports the job to it with no window.
 TEST_F(StampaIntScad, AsksTheEngineForThePdfFileWhenOneIsGiven) {
     rate(1, 1);
