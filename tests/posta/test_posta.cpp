@@ -48,7 +48,8 @@ TEST(Invia, MessageArrivesOnceWithHeadersBodyAndAttachment) {
     ServerSmtp server;
     QTemporaryDir cartella;
     const QString allegato = cartella.filePath(QStringLiteral("Estratto conto.pdf"));
-    const QByteArray contenuto("%PDF-1.4\r\n\0\x01\xff binario", 24);
+    static const char dati[] = "%PDF-1.4\r\n\0\x01\xff binario";
+    const QByteArray contenuto(dati, sizeof dati - 1);
     {
         QFile f(allegato);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
