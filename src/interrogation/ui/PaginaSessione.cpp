@@ -49,11 +49,7 @@ TPaginaSessione::TPaginaSessione(TDataModuleQuiralF &dm, int tipo, bool storico,
     EditaScadEdit1Frame->Collega(ComandoSessione::Chiudi, [this] { ButtonChiudiClick(); });
     if (tipo == 0)
         EditaScadEdit1Frame->Collega(ComandoSessione::GiroEffetti, [this] {
-            const auto posizione = codiceCorrente();
-            if (!GiroEffettiBanca(*sessione_, window())) return;
-            // The main transaction starts again; the grid comes back on its row.
-            if (SettaPagina) SettaPagina(1);
-            riapri(posizione);
+            if (GiroEffettiBanca(*sessione_, window())) Ricarica();
         });
     EditaScadEdit1Frame->Collega(ComandoSessione::SegnaTuttoEmRich, [this] { ButtonSegnaTuttoEmRichClick(); });
     EditaScadEdit1Frame->Collega(ComandoSessione::SegnaTuttoPagato, [this] { ButtonSegnaTuttoPagatoClick(); });
@@ -87,6 +83,13 @@ TPaginaSessione::TPaginaSessione(TDataModuleQuiralF &dm, int tipo, bool storico,
 }
 
 TPaginaSessione::~TPaginaSessione() = default;
+
+void TPaginaSessione::Ricarica() {
+    // The main transaction starts again; the grid comes back on its row.
+    const auto posizione = codiceCorrente();
+    if (SettaPagina) SettaPagina(1);
+    riapri(posizione);
+}
 
 void TPaginaSessione::CollegaGriglia(TRavoGrid *griglia, TRavoQuery *query) {
     griglia_ = griglia;

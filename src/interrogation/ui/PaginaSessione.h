@@ -56,6 +56,10 @@ public:
     // What the window runs once the session page is shown: the grid's
     // query reopened on the session, the total, the list mode.
     void AllaPaginaSessione();
+    // After work that committed on the session's rows (a posting, the
+    // remittance): the window's list and main transaction refreshed, the
+    // session grid reopened on the same row.
+    void Ricarica();
     // List (0) or editing (2) mode of the page.
     void EditaScad_SettaggioInterfaccia(int modo);
     // "&Memorizza": true when the installment was saved.
