@@ -12,7 +12,10 @@
 //   batch read with its debtors, the checks, the bank data discrepancies,
 //   the file written whole, the marks set in the session and written back,
 //   the locks released and the session cleared), next to the raw read of
-//   the same installments joined to their customers, every column fetched;
+//   the same installments joined to their customers, every column fetched,
+//   and next to the same database work done raw (the rows copied into a
+//   session, locked, read with their customers, marked, merged back, the
+//   session cleared);
 // - the writer alone (ComponiFlussoRiba and the Windows-1252 bytes) over
 //   the batch read once, in bills per second, and its share of the export.
 //
@@ -31,6 +34,7 @@
 #include "Messaggi.h"
 #include "ParScadDati.h"
 #include "Resoconto.h"
+#include "SessioneGrezza.h"
 #include "TabX.h"
 #include "TabelleRate.h"
 
@@ -139,6 +143,42 @@ qint64 letturaGrezza(db::Connection &c) {
     return n;
 }
 
+// The same work as the export's, raw, on the database alone: the rows
+// copied into a session, locked in SCADCLI, read with their customers,
+// marked, written back by MERGE in the locking transaction, the session
+// cleared. What it leaves out is the module's own work: the checks, the
+// writer and the file.
+qint64 lavoroGrezzo(db::Connection &c, TDataModuleQuiralF &dm, const QString &merge) {
+    constexpr qint64 kSessione = 888888;
+    esegui(c,
+           QStringLiteral("INSERT INTO EDITASCA (CODICESESSIONE, NRIGA, %1) SELECT CAST(? AS INTEGER), ROW_NUMBER() OVER "
+                          "(ORDER BY DATASCADENZA, CODICEINTERNO), %1 FROM SCADCLI WHERE CODICENSBANCA=?")
+               .arg(colonneSessione()),
+           {kSessione, 7});
+    db::Transaction blocco(c, dm.TransactionLockEditaScaCli.maschera());
+    blocco.start();
+    db::Istruzione(bloccoGrezzo(), {kSessione}).esegui(c, blocco);
+    qint64 n = 0;
+    {
+        db::Transaction t(c, db::kMascheraLettura);
+        auto q = db::Istruzione(QStringLiteral("SELECT E.*, C.* FROM EDITASCA E JOIN CLIENTI C ON C.CODICE=E.CODICEPERSONA\n"
+                                               "WHERE E.CODICESESSIONE=? ORDER BY E.NRIGA"),
+                                {kSessione})
+                     .apri(c, t);
+        while (q->fetch()) {
+            for (int i = 0; i < q->numeroColonne(); ++i) (void)q->valore(i);
+            ++n;
+        }
+        q->close();
+        t.commit();
+    }
+    esegui(c, QStringLiteral("UPDATE EDITASCA SET EMESSARICHIESTAPAGAMENTO=1 WHERE CODICESESSIONE=?"), {kSessione});
+    db::Istruzione(merge, {kSessione}).esegui(c, blocco);
+    blocco.commit();
+    esegui(c, QStringLiteral("DELETE FROM EDITASCA WHERE CODICESESSIONE=?"), {kSessione});
+    return n;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -150,7 +190,8 @@ int main(int argc, char **argv) {
         db::Connection &c = a.sessione->IBDatabase1;
         const QString file = a.dir.filePath(QStringLiteral("RIBA.TXT"));
         Avanzamento avanzamento;
-        std::vector<double> modulo, grezzo;
+        const QString merge = mergeGrezzo();
+        std::vector<double> modulo, grezzo, stessoLavoro;
         int esportate = 0;
         for (int p = 0; p < prove; ++p) {
             esegui(c, QStringLiteral("UPDATE SCADCLI SET EMESSARICHIESTAPAGAMENTO=0"));
@@ -169,6 +210,11 @@ int main(int argc, char **argv) {
             const qint64 lette = letturaGrezza(c);
             grezzo.push_back(ms(t));
             if (lette != ricevute) throw std::runtime_error("lettura grezza incompleta");
+            esegui(c, QStringLiteral("UPDATE SCADCLI SET EMESSARICHIESTAPAGAMENTO=0"));
+            spazza(c);
+            t.start();
+            if (lavoroGrezzo(c, *a.dm, merge) != ricevute) throw std::runtime_error("lavoro grezzo incompleto");
+            stessoLavoro.push_back(ms(t));
         }
         if (conta(c, QStringLiteral("SELECT COUNT(*) FROM SCADCLI WHERE EMESSARICHIESTAPAGAMENTO=1")) != ricevute)
             throw std::runtime_error("scadenze non segnate");
@@ -196,6 +242,8 @@ int main(int argc, char **argv) {
         riga("esportazione intera (EsportaRiba)", modulo);
         riga("lettura grezza delle stesse righe con i clienti", grezzo);
         std::printf("%-52s %9.2f\n", "rapporto esportazione / lettura grezza", rapporto(modulo, grezzo));
+        riga("stesso lavoro grezzo (copia, blocco, lettura, segno, MERGE)", stessoLavoro);
+        std::printf("%-52s %9.2f\n", "rapporto esportazione / stesso lavoro grezzo", rapporto(modulo, stessoLavoro));
         riga("scrittore da solo (ComponiFlussoRiba + byte)", scrittore);
         std::printf("%-52s %9.0f ricevute/s\n", "scrittore", ricevute / (mediana(scrittore) / 1000.0));
         std::printf("%-52s %9.1f %%\n", "quota dello scrittore nell'esportazione",

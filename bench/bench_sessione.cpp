@@ -37,6 +37,7 @@
 #include "Messaggi.h"
 #include "RavoQuery.h"
 #include "Resoconto.h"
+#include "SessioneGrezza.h"
 #include "Scadenze.h"
 #include "SessioneEdita.h"
 #include "Storicizza.h"
@@ -121,28 +122,12 @@ struct Ambiente {
 };
 
 // The raw statements: what the database is asked to do, written by hand.
-QString colonne() { return rate::ColonneComuni(rate::Tabella::ScadCli, rate::Tabella::EditaSca).join(QStringLiteral(", ")); }
+QString colonne() { return bench::colonneSessione(); }
 
 QString riempimentoGrezzo(const QString &tabella, const QString &chiave) {
     return QStringLiteral("INSERT INTO %1 (%2, NRIGA, %3) SELECT CAST(? AS INTEGER), ROW_NUMBER() OVER (ORDER BY "
                           "DATASCADENZA, CODICEINTERNO), %3 FROM SCADCLI")
         .arg(tabella, chiave, colonne());
-}
-
-QString mergeGrezzo() {
-    QStringList set, valori;
-    const QStringList tutte = rate::ColonneComuni(rate::Tabella::ScadCli, rate::Tabella::EditaSca);
-    const QStringList identita{QStringLiteral("CODICEINTERNO"), QStringLiteral("DATADOCUMENTO"), QStringLiteral("NUMERODOCUMENTO"),
-                               QStringLiteral("LINEADOCUMENTO"), QStringLiteral("NUMERORATA"), QStringLiteral("IDDOCUMENTO"),
-                               QStringLiteral("CODICEPERSONA"), QStringLiteral("RIEMISSIONE")};
-    for (const QString &c : tutte) {
-        if (!identita.contains(c)) set << QStringLiteral("%1=B.%1").arg(c);
-        valori << QStringLiteral("B.") + c;
-    }
-    return QStringLiteral("MERGE INTO SCADCLI A USING (SELECT * FROM EDITASCA WHERE CODICESESSIONE=?) B "
-                          "ON A.CODICEINTERNO=B.CODICEINTERNO WHEN MATCHED THEN UPDATE SET %1 "
-                          "WHEN NOT MATCHED THEN INSERT (%2) VALUES (%3)")
-        .arg(set.join(QStringLiteral(", ")), tutte.join(QStringLiteral(", ")), valori.join(QStringLiteral(", ")));
 }
 
 struct Misure {
@@ -218,7 +203,7 @@ int main(int argc, char **argv) {
         misuraRiempimento(a, ripetizioni, grande);
         const double memoriaGrande = memoriaSessioneAperta(a);
 
-        const QString merge = mergeGrezzo();
+        const QString merge = bench::mergeGrezzo();
         for (int r = 0; r < ripetizioni; ++r) {
             // Opening, module.
             TSessioneEditaScad s(*a.dm, 0, false);
@@ -269,9 +254,7 @@ int main(int argc, char **argv) {
             {
                 db::Transaction blocco(c, a.dm->TransactionLockEditaScaCli.maschera());
                 blocco.start();
-                db::Istruzione(QStringLiteral("UPDATE SCADCLI A SET A.CODICEINTERNO=A.CODICEINTERNO WHERE EXISTS(SELECT * "
-                                              "FROM EDITASCA B WHERE B.CODICESESSIONE=? AND B.CODICEINTERNO=A.CODICEINTERNO)"),
-                               {999999})
+                db::Istruzione(bench::bloccoGrezzo(), {999999})
                     .esegui(c, blocco);
                 spazza(c);
                 t.start();

@@ -44,7 +44,11 @@ QString decodifica(const QByteArray &byte) {
 
 Codifica codifica(const QString &testo) {
     Codifica r;
-    r.byte.reserve(testo.size());
+    // One byte at most per character, written in place: the files of tens
+    // of thousands of records go through here.
+    r.byte.resize(testo.size());
+    char *out = r.byte.data();
+    qsizetype scritti = 0;
     for (qsizetype i = 0; i < testo.size(); ++i) {
         const qsizetype posizione = i;
         char32_t c = testo[i].unicode();
@@ -54,8 +58,9 @@ Codifica codifica(const QString &testo) {
         }
         const int b = byteDi(c);
         if (b < 0) r.esclusi.push_back({posizione, c});
-        else r.byte.append(static_cast<char>(b));
+        else out[scritti++] = static_cast<char>(b);
     }
+    r.byte.truncate(scritti);
     return r;
 }
 

@@ -10,38 +10,89 @@ namespace riba {
 
 namespace {
 
-// A text of the file never holds a control character: a line break inside
-// a stored name, address or note would split its record in two and the
-// bank would refuse the whole file. Each becomes a blank, keeping the
-// positions of what follows.
+// Whether a character is a control character, which a text of the file
+// never holds: a line break inside a stored name, address or note would
+// split its record in two and the bank would refuse the whole file.
+bool controllo(char16_t u) { return u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F); }
+
+// One record built field by field into a buffer of its final length: the
+// file's tens of thousands of records are composed without a temporary
+// text per field.
+class Record {
+public:
+    Record() { r_.reserve(kLunghezzaRecord); }
+
+    // A fixed text, as it stands.
+    Record &fisso(QStringView v) {
+        r_ += v;
+        return *this;
+    }
+    Record &fisso(QLatin1StringView v) {
+        r_ += v;
+        return *this;
+    }
+    Record &carattere(char c) {
+        r_ += QLatin1Char(c);
+        return *this;
+    }
+    // A text field: cut to its width, blanks on the right; each control
+    // character a blank, keeping the positions of what follows.
+    Record &testo(QStringView v, int larghezza) {
+        const qsizetype n = std::min<qsizetype>(v.size(), larghezza);
+        for (qsizetype i = 0; i < n; ++i) r_ += controllo(v[i].unicode()) ? QChar(u' ') : v[i];
+        return blank(static_cast<int>(larghezza - n));
+    }
+    // A zero-filled field: right-aligned, zeros on the left, and any blank
+    // or control character inside it a zero as well (an ABI of 4 digits
+    // gets its leading zero). The blanks around a stored code are not part
+    // of it: "3069 " is ABI 03069.
+    Record &zeri(QStringView v, int larghezza) {
+        QStringView t = v.trimmed();
+        // Control characters at the ends count as blanks too.
+        while (!t.isEmpty() && controllo(t.front().unicode())) t = t.sliced(1).trimmed();
+        while (!t.isEmpty() && controllo(t.back().unicode())) t = t.chopped(1).trimmed();
+        t = t.left(larghezza);
+        for (qsizetype i = t.size(); i < larghezza; ++i) r_ += QLatin1Char('0');
+        for (const QChar c : t) r_ += (c == QLatin1Char(' ') || controllo(c.unicode())) ? QChar(u'0') : c;
+        return *this;
+    }
+    // A number with zeros on the left.
+    Record &numero(qint64 n, int larghezza) {
+        char cifre[24];
+        int k = 0;
+        do {
+            cifre[k++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n > 0 && k < 24);
+        for (int i = k; i < larghezza; ++i) r_ += QLatin1Char('0');
+        while (k > 0) r_ += QLatin1Char(cifre[--k]);
+        return *this;
+    }
+    Record &blank(int n) {
+        if (n > 0) r_.append(QString(n, QLatin1Char(' ')));
+        return *this;
+    }
+    // A date as ddMMyy.
+    Record &data(const QDate &d) {
+        return numero(d.day(), 2).numero(d.month(), 2).numero(d.year() % 100, 2);
+    }
+    QString fine() { return std::move(r_); }
+
+private:
+    QString r_;
+};
+
+// The same fields as texts of their own, for the values composed once per
+// file.
 QString pulito(const QString &testo) {
     QString r = testo;
-    for (QChar &c : r) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F)) c = QLatin1Char(' ');
-    }
+    for (QChar &c : r)
+        if (controllo(c.unicode())) c = QLatin1Char(' ');
     return r;
 }
-
-// A text field: cut to its width, blanks on the right.
-QString testo(const QString &valore, int larghezza) {
-    return pulito(valore).left(larghezza).leftJustified(larghezza, QLatin1Char(' '));
-}
-
-// A zero-filled field: right-aligned, zeros on the left, and any blank
-// inside it a zero as well (an ABI of 4 digits gets its leading zero). The
-// blanks around a stored code are not part of it: "3069 " is ABI 03069.
-QString zeri(const QString &valore, int larghezza) {
-    QString r = pulito(valore).trimmed().left(larghezza).rightJustified(larghezza, QLatin1Char('0'));
-    r.replace(QLatin1Char(' '), QLatin1Char('0'));
-    return r;
-}
-
-QString numero(qint64 n, int larghezza) { return QString::number(n).rightJustified(larghezza, QLatin1Char('0')); }
-
-QString blank(int n) { return QString(n, QLatin1Char(' ')); }
-
-QString data(const QDate &d) { return d.toString(QStringLiteral("ddMMyy")); }
+QString testo(const QString &valore, int larghezza) { return Record().testo(valore, larghezza).fine(); }
+QString zeri(const QString &valore, int larghezza) { return Record().zeri(valore, larghezza).fine(); }
+QString data(const QDate &d) { return Record().data(d).fine(); }
 
 QString descriviRicevuta(const RicevutaRiba &r) {
     return QStringLiteral("documento \"%1\" del %2, rata %3")
@@ -67,12 +118,29 @@ public:
         autorizzazione_ = testo(p.NumAutorizzIntendenza, 10).replace(QLatin1Char(' '), QLatin1Char('0'));
         const auto concessione = formati::leggiData(p.DataConcessIntendenza.trimmed());
         dataConcessione_ = concessione ? data(*concessione) : QStringLiteral("000000");
+        creditore_ = Record()
+                         .testo(ragSoc_.left(24), 24)
+                         .testo(ragSoc_.mid(24, 24), 24)
+                         .testo(ditta.Indirizzo, 24)
+                         .testo(ditta.Cap + QLatin1Char(' ') + ditta.Citta + QLatin1Char(' ') + ditta.Provincia, 24)
+                         .blank(14)
+                         .fine();
+        intendenza_ = Record()
+                          .testo(ragSoc_.left(20), 20)
+                          .testo(p.ProvinciaIntendenza, 15)
+                          .fisso(autorizzazione_)
+                          .fisso(dataConcessione_)
+                          .blank(49)
+                          .fine();
     }
 
     QString testa() const {
         const QString codice = p_.CodFissoTestaRiba.isEmpty() ? QStringLiteral("IB") : p_.CodFissoTestaRiba;
-        return blank(1) + testo(codice, 2) + sia_ + abi_ + oggi_ + supporto_ +
-               (p_.DataEsportazionePos40 ? blank(6) : oggi_) + blank(68) + QLatin1Char('E') + blank(6);
+        Record r;
+        r.blank(1).testo(codice, 2).fisso(sia_).fisso(abi_).fisso(oggi_).fisso(supporto_);
+        if (p_.DataEsportazionePos40) r.blank(6);
+        else r.fisso(oggi_);
+        return r.blank(68).carattere('E').blank(6).fine();
     }
 
     QString coda(int ricevute, Centesimi totale) const {
@@ -81,9 +149,23 @@ public:
         if (!importo)
             throw Errore(QStringLiteral("Attenzione: il totale delle ricevute (%1) non è rappresentabile nel flusso RIBA")
                              .arg(formati::importo(totale)));
-        return blank(1) + testo(codice, 2) + sia_ + abi_ + oggi_ + supporto_ + oggi_ + numero(ricevute, 7) + *importo +
-               QString(15, QLatin1Char('0')) + numero(kRecordTestaCoda + kRecordPerRicevuta * qint64(ricevute), 7) +
-               QStringLiteral("00000000") + blank(16) + QLatin1Char('E') + blank(6);
+        return Record()
+            .blank(1)
+            .testo(codice, 2)
+            .fisso(sia_)
+            .fisso(abi_)
+            .fisso(oggi_)
+            .fisso(supporto_)
+            .fisso(oggi_)
+            .numero(ricevute, 7)
+            .fisso(*importo)
+            .numero(0, 15)
+            .numero(kRecordTestaCoda + kRecordPerRicevuta * qint64(ricevute), 7)
+            .numero(0, 8)
+            .blank(16)
+            .carattere('E')
+            .blank(6)
+            .fine();
     }
 
     // The seven records of the bill with progressive number n.
@@ -94,50 +176,50 @@ public:
         if (!importo)
             throw Errore(QStringLiteral("Attenzione: l'importo %1 della scadenza del %2 non è rappresentabile nel flusso RIBA")
                              .arg(formati::importo(r.Importo), descriviRicevuta(r)));
-        const QString prog = numero(n, 7);
+        // Each record opens with a blank, its type and the bill's number.
+        auto inizio = [n](QLatin1StringView tipo) {
+            Record rec;
+            rec.blank(1).fisso(tipo).numero(n, 7);
+            return rec;
+        };
 
         // 14: the disposition.
-        QString r14 = blank(1) + QStringLiteral("14") + prog + oggi_ + blank(6) + data(r.DataScadenza) +
-                      QStringLiteral("30000") + *importo + QLatin1Char('-');
-        const QString nostri = abi_ + cab_ + testo(banca_.Conto, 12) + zeri(r.ABI, 5) + zeri(r.CAB, 5);
-        const QString coda = sia_ + QLatin1Char('4') + testo(banca_.Conto, 16);
-        if (cin_.isEmpty() || modoCin_ == 3)
-            r14 += nostri + testo(r.ContoCorrente, 12) + coda + blank(6);
-        else if (modoCin_ == 1)
-            r14 += cin_ + nostri + testo(r.ContoCorrente, 12) + coda + blank(5);
-        else // 2: the debtor's account gives up its twelfth character to the CIN
-            r14 += cin_ + nostri + testo(r.ContoCorrente, 11) + coda + blank(6);
-        r14 += QLatin1Char('E');
-        righe << r14;
+        Record r14 = inizio(QLatin1StringView("14"));
+        r14.fisso(oggi_).blank(6).data(r.DataScadenza).fisso(QLatin1StringView("30000")).fisso(*importo).carattere('-');
+        // Our bank and the debtor's, then the debtor's account (in mode 2
+        // it gives up its twelfth character to the CIN), then the tail.
+        const bool conCin = !cin_.isEmpty() && modoCin_ != 3;
+        if (conCin) r14.fisso(cin_);
+        r14.fisso(abi_).fisso(cab_).testo(banca_.Conto, 12).zeri(r.ABI, 5).zeri(r.CAB, 5);
+        r14.testo(r.ContoCorrente, conCin && modoCin_ == 2 ? 11 : 12);
+        r14.fisso(sia_).carattere('4').testo(banca_.Conto, 16).blank(conCin && modoCin_ == 1 ? 5 : 6).carattere('E');
+        righe << r14.fine();
 
         // 20: the creditor.
-        righe << blank(1) + QStringLiteral("20") + prog + testo(ragSoc_.left(24), 24) + testo(ragSoc_.mid(24, 24), 24) +
-                     testo(ditta_.Indirizzo, 24) +
-                     testo(ditta_.Cap + QLatin1Char(' ') + ditta_.Citta + QLatin1Char(' ') + ditta_.Provincia, 24) +
-                     blank(14);
+        righe << inizio(QLatin1StringView("20")).fisso(creditore_).fine();
 
         // 30: the debtor.
         const QString &fiscale = !r.PI.isEmpty() ? r.PI : !r.PIEstera.isEmpty() ? r.PIEstera : r.CF;
-        righe << blank(1) + QStringLiteral("30") + prog + testo(r.RagSoc, 60) + testo(fiscale, 16) + blank(34);
+        righe << inizio(QLatin1StringView("30")).testo(r.RagSoc, 60).testo(fiscale, 16).blank(34).fine();
 
         // 40: the debtor's address and bank.
-        const QString localita = p_.ProvinciaSeparata ? testo(r.Citta, 23) + testo(r.Provincia, 2)
-                                                      : testo(r.Citta + QLatin1Char(' ') + r.Provincia, 25);
-        righe << blank(1) + QStringLiteral("40") + prog + testo(r.Indirizzo, 30) + testo(r.Cap, 5) + localita +
-                     testo(r.DescrizioneBanca, 50);
+        Record r40 = inizio(QLatin1StringView("40"));
+        r40.testo(r.Indirizzo, 30).testo(r.Cap, 5);
+        if (p_.ProvinciaSeparata) r40.testo(r.Citta, 23).testo(r.Provincia, 2);
+        else r40.testo(r.Citta + QLatin1Char(' ') + r.Provincia, 25);
+        righe << r40.testo(r.DescrizioneBanca, 50).fine();
 
         // 50: the references.
         QString riferimento = QStringLiteral("FATTURA ") + r.NumeroDocumento + QStringLiteral(" DEL ") +
-                              r.DataDocumento.toString(QStringLiteral("dd/MM/yyyy"));
+                              formati::data(r.DataDocumento);
         if (!r.Note.isEmpty()) riferimento += QLatin1Char(' ') + r.Note;
-        righe << blank(1) + QStringLiteral("50") + prog + testo(riferimento, 80) + blank(10) + idFiscale_ + blank(4);
+        righe << inizio(QLatin1StringView("50")).testo(riferimento, 80).blank(10).fisso(idFiscale_).blank(4).fine();
 
         // 51: the receipt and the stamp duty authorisation.
-        righe << blank(1) + QStringLiteral("51") + prog + numero(n, 10) + testo(ragSoc_.left(20), 20) +
-                     testo(p_.ProvinciaIntendenza, 15) + autorizzazione_ + dataConcessione_ + blank(49);
+        righe << inizio(QLatin1StringView("51")).numero(n, 10).fisso(intendenza_).fine();
 
         // 70: the end of the disposition.
-        righe << blank(1) + QStringLiteral("70") + prog + blank(110);
+        righe << inizio(QLatin1StringView("70")).blank(110).fine();
     }
 
 private:
@@ -147,6 +229,9 @@ private:
     QString oggi_;
     int modoCin_ = 1;
     QString cin_, sia_, abi_, cab_, supporto_, ragSoc_, idFiscale_, autorizzazione_, dataConcessione_;
+    // What follows the bill's number in its records 20 and 51: the same for
+    // every bill of the file.
+    QString creditore_, intendenza_;
 };
 
 } // namespace
@@ -213,8 +298,7 @@ QByteArray ContenutoFileRiba(const QStringList &righe) {
         if (!codifica.completa())
             throw Errore(QStringLiteral("Attenzione: il record %1 del flusso RIBA contiene caratteri non ammessi.\r").arg(n) +
                          win1252::descriviEsclusi(codifica.esclusi));
-        dati += codifica.byte;
-        dati += "\r\n";
+        dati.append(codifica.byte).append("\r\n", 2);
     }
     return dati;
 }
