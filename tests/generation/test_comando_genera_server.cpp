@@ -5,12 +5,12 @@
 #include "Archivio.h"
 #include "DbTest.h"
 #include "Quiral.h"
+#include "ServerFirebird.h"
 #include "StampaQt.h"
 
 #include <Statement.h>
 #include <Transaction.h>
 
-#include <QFile>
 #include <QProcess>
 
 #include <memory>
@@ -27,14 +27,6 @@ protected:
     // The company database of 'proprietario' is the one both installations
     // reach through the server; of 'seconda' only the users are used.
     ArchivioDitta proprietario, seconda;
-
-    static QString server() { return test::destinazioneServerAlias().section(QLatin1Char(':'), 0, 0); }
-
-    static void puntaAlServer(const QString &cartellaIni, const QString &cartellaNelServer) {
-        QFile f(cartellaIni + QStringLiteral("/dati.ini"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[CONFIG]\nNome Server=%1\nPercorso Nel Server=%2\n").arg(server(), cartellaNelServer).toUtf8());
-    }
 
     static std::unique_ptr<QProcess> avvia(const QString &cartella, bool senzaSpese) {
         QStringList argomenti{QStringLiteral("genera-scadenze"), QStringLiteral("--tipo"), QStringLiteral("0"),
@@ -76,17 +68,13 @@ TEST_F(GenerazioneConcorrente, TwoRunsAtOnceGenerateEachInvoiceOnce) {
     proprietario.fatture(elenco);
     proprietario.chiudi();
     seconda.chiudi();
-    // The server runs as its own user: it must reach the test's folder.
-    const auto tutti = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                       QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                       QFileDevice::WriteOther | QFileDevice::ExeOther;
-    ASSERT_TRUE(QFile::setPermissions(proprietario.cartella(), tutti));
-    ASSERT_TRUE(QFile::setPermissions(proprietario.percorsoDitta(), tutti));
-    puntaAlServer(proprietario.cartella(), proprietario.cartella());
-    puntaAlServer(seconda.cartella(), proprietario.cartella());
+    QString errore;
+    ASSERT_TRUE(test::condividiSulServer(proprietario.cartella(), proprietario.percorsoDitta(),
+                                         {proprietario.cartella(), seconda.cartella()}, errore))
+        << errore.toStdString();
 
     db::Connection c;
-    c.attach(server() + QLatin1Char(':') + proprietario.percorsoDitta(), test::utenteSysdba(), test::passwordSysdba());
+    c.attach(test::nomeServer() + QLatin1Char(':') + proprietario.percorsoDitta(), test::utenteSysdba(), test::passwordSysdba());
     for (int giro = 0; giro < 20; ++giro) {
         const bool senzaSpese = giro % 2 == 1;
         esegui(c, QStringLiteral("DELETE FROM SCADCLI"));

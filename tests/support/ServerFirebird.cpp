@@ -4,6 +4,9 @@
 #include "DbError.h"
 #include "Schema.h"
 
+#include <QFile>
+#include <QStringList>
+
 namespace test {
 
 namespace {
@@ -40,6 +43,30 @@ QString motivoServerNonDisponibile() {
         return QStringLiteral("server Firebird non disponibile su %1 (avviarlo con .ci/firebird-server.sh): %2")
             .arg(destinazioneServerAlias(), e.messaggio());
     }
+}
+
+QString nomeServer() { return destinazioneServerAlias().section(QLatin1Char(':'), 0, 0); }
+
+bool condividiSulServer(const QString &cartellaDitta, const QString &fileDitta, const QStringList &installazioni,
+                        QString &errore) {
+    // The server runs as its own user: it must reach the folder and the file.
+    const auto tutti = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                       QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                       QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString &f : {cartellaDitta, fileDitta})
+        if (!QFile::setPermissions(f, tutti)) {
+            errore = QStringLiteral("permessi non impostati su ") + f;
+            return false;
+        }
+    for (const QString &cartella : installazioni) {
+        QFile f(cartella + QStringLiteral("/dati.ini"));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            errore = QStringLiteral("impossibile scrivere ") + f.fileName();
+            return false;
+        }
+        f.write(QStringLiteral("[CONFIG]\nNome Server=%1\nPercorso Nel Server=%2\n").arg(nomeServer(), cartellaDitta).toUtf8());
+    }
+    return true;
 }
 
 } // namespace test

@@ -25,4 +25,15 @@ void apriDatabaseServer(db::Connection &connessione, const QString &destinazione
 // Empty when the server's test database can be opened, otherwise the reason.
 QString motivoServerNonDisponibile();
 
+// The server's host as a dati.ini names it ("localhost").
+QString nomeServer();
+
+// An installation's company database shared through the server, as an
+// office runs it: the installation's folder and database opened to the
+// server's own user, and the dati.ini of every installation named in
+// 'installazioni' pointing at that folder on the server. False (with the
+// reason in 'errore') when a file could not be changed.
+bool condividiSulServer(const QString &cartellaDitta, const QString &fileDitta, const QStringList &installazioni,
+                        QString &errore);
+
 } // namespace test
