@@ -17,6 +17,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -275,18 +276,31 @@ bool TRaggTuttoDati::Raggruppa(const std::vector<size_t> &selezionati, Avanzamen
     ordine.erase(std::unique(ordine.begin(), ordine.end()), ordine.end());
     sessione_.Modificato = true;
     size_t fatti = 0;
+    TDataModuleQuiralF &dm = sessione_.DataModule();
+    // The groups are made as one series, committed once at its end (or at
+    // the first failure, keeping the groups before it).
+    std::optional<QString> fallito;
     for (size_t i : ordine) {
         const Gruppo &g = gruppi_[i];
         try {
-            capigruppo_.push_back(sessione_.DataModule().RaggruppaScadenze(sessione_.Tipo(), sessione_.CodiceSessione(),
-                                                                           g.membri, g.inizio.codice));
+            capigruppo_.push_back(dm.RaggruppaScadenze(sessione_.Tipo(), sessione_.CodiceSessione(), g.membri,
+                                                       g.inizio.codice, TDataModuleQuiralF::Conferma::InSerie));
         } catch (const Errore &e) {
-            m.errore(QStringLiteral("Errore durante il raggruppamento fatto a partire dalla scadenza con CodiceInterno ") +
-                     QString::number(g.inizio.codice) + QLatin1Char(':') + e.testo() +
-                     QStringLiteral("\r\n\r\n(I precedenti raggruppamenti sono comunque validi)"));
+            fallito = QStringLiteral("Errore durante il raggruppamento fatto a partire dalla scadenza con CodiceInterno ") +
+                      QString::number(g.inizio.codice) + QLatin1Char(':') + e.testo() +
+                      QStringLiteral("\r\n\r\n(I precedenti raggruppamenti sono comunque validi)");
             break;
         }
         avanzamento.posizione(static_cast<int>(++fatti * 100 / ordine.size()));
     }
+    try {
+        dm.ConfermaRaggruppamenti();
+    } catch (const Errore &e) {
+        // Nothing of the series is left.
+        capigruppo_.clear();
+        m.errore(e.testo());
+        return true;
+    }
+    if (fallito) m.errore(*fallito);
     return true;
 }

@@ -117,7 +117,20 @@ public:
     // the members to it, and returns the head's CODICEINTERNO. The head and
     // the links are one unit in the session's main transaction, committed
     // retaining. Throws Errore "Errore interno: " and the cause.
-    qint64 RaggruppaScadenze(int tipo, qint64 codiceSessione, const std::vector<qint64> &membri, qint64 codiceInizio);
+    //
+    // A series of groups made at once passes InSerie: each group is then
+    // its own unit under a savepoint (a failure undoes that group alone)
+    // and the series is committed once, by ConfermaRaggruppamenti, which
+    // the caller runs after the last group or after a failure (the groups
+    // before it are kept). Thousands of groups cost one commit, not one
+    // each; until it, the groups live only in the session's transaction,
+    // as a session's rows do until they are written back.
+    enum class Conferma { Subito, InSerie };
+    qint64 RaggruppaScadenze(int tipo, qint64 codiceSessione, const std::vector<qint64> &membri, qint64 codiceInizio,
+                             Conferma conferma = Conferma::Subito);
+    // Commits retaining the groups of a series; on failure they are all
+    // undone and Errore "Errore interno: " and the cause is thrown.
+    void ConfermaRaggruppamenti();
 
     int CodiceProgetto = 0;
     // Situation numbers 1 to 48 (index 0 is situation 1).

@@ -67,6 +67,17 @@ void annullaRetaining(db::Transaction &tr) {
     }
 }
 
+// Undoes the group of a series being made: back to its savepoint. When
+// even that fails, the whole series is undone.
+void annullaGruppo(db::Connection &c, db::Transaction &tr) {
+    try {
+        db::Istruzione(QStringLiteral("ROLLBACK TO SAVEPOINT RAGGRUPPAMENTO")).esegui(c, tr);
+        db::Istruzione(QStringLiteral("RELEASE SAVEPOINT RAGGRUPPAMENTO")).esegui(c, tr);
+    } catch (const db::DbError &) {
+        annullaRetaining(tr);
+    }
+}
+
 } // namespace
 
 std::vector<qint64> TDataModuleQuiralF::TrovaScadenzeRaggruppabili(qint64 codiceSessione, qint64 codiceInizio) {
@@ -105,7 +116,7 @@ std::vector<qint64> TDataModuleQuiralF::TrovaScadenzeRaggruppabili(qint64 codice
 }
 
 qint64 TDataModuleQuiralF::RaggruppaScadenze(int tipo, qint64 codiceSessione, const std::vector<qint64> &membri,
-                                             qint64 codiceInizio) {
+                                             qint64 codiceInizio, Conferma conferma) {
     using raggruppamento::Membro;
     db::Connection &c = sessione_.IBDatabase1;
     if (tipo != 0 && tipo != 1) throw Errore(QStringLiteral("Errore interno: tipo di scadenze %1 non previsto").arg(tipo));
@@ -175,6 +186,8 @@ qint64 TDataModuleQuiralF::RaggruppaScadenze(int tipo, qint64 codiceSessione, co
         if (capo <= 0) throw Errore(QStringLiteral("Errore interno: nuovo codice della scadenza non disponibile"));
 
         if (!tr.active()) tr.start();
+        const bool inSerie = conferma == Conferma::InSerie;
+        if (inSerie) db::Istruzione(QStringLiteral("SAVEPOINT RAGGRUPPAMENTO")).esegui(c, tr);
         try {
             // The head's installment number: one more than the heads the
             // session already has for the same document number and rate
@@ -240,14 +253,27 @@ qint64 TDataModuleQuiralF::RaggruppaScadenze(int tipo, qint64 codiceSessione, co
                                v)
                     .esegui(c, tr);
             });
-            tr.commitRetaining();
+            if (inSerie) db::Istruzione(QStringLiteral("RELEASE SAVEPOINT RAGGRUPPAMENTO")).esegui(c, tr);
+            else tr.commitRetaining();
         } catch (...) {
-            // Neither the head nor any link survives a failure.
-            annullaRetaining(tr);
+            // Neither the head nor any link survives a failure; in a series
+            // the groups before it stay, for the series' commit.
+            if (inSerie) annullaGruppo(c, tr);
+            else annullaRetaining(tr);
             throw;
         }
         return capo;
     } catch (const db::DbError &e) {
+        throw Errore(QStringLiteral("Errore interno: ") + e.messaggio());
+    }
+}
+
+void TDataModuleQuiralF::ConfermaRaggruppamenti() {
+    db::Transaction &tr = sessione_.IBTransaction1;
+    try {
+        if (tr.active()) tr.commitRetaining();
+    } catch (const db::DbError &e) {
+        annullaRetaining(tr);
         throw Errore(QStringLiteral("Errore interno: ") + e.messaggio());
     }
 }
