@@ -333,6 +333,35 @@ TEST_F(Riepiloghi, OldLayoutOfThePrintTableIsRebuilt) {
     EXPECT_EQ(testata, u("1;2;01/04/2024"));
 }
 
+TEST_F(Riepiloghi, MailTransportFollowsTheMailApplicationSetting) {
+    imposta("SmtpSegnala", u("smtp.ditta.it"));
+    imposta("PortaSmtpSegnala", u("587"));
+    imposta("PasswordSegnala", u(" segreta "));
+    TTrasportoMail t = LeggiTrasportoMail(*s->sessione);
+    EXPECT_EQ(t.Applicativo, 0);
+    EXPECT_EQ(t.Smtp, u("smtp.ditta.it"));
+    EXPECT_EQ(t.SmtpPorta, u("587"));
+    EXPECT_EQ(t.Password, u(" segreta "));
+
+    // Per user when "CriteriParMail" says so: the user's program.
+    imposta("CriteriParMail", u("U"));
+    ASSERT_TRUE(s->sessione->SettaValoreTabX(u("AppInvioMail"), u("2"), true));
+    ASSERT_TRUE(s->sessione->SettaValoreTabX(u("ProgrammaMail"), u("thunderbird"), true));
+    t = LeggiTrasportoMail(*s->sessione);
+    EXPECT_EQ(t.Applicativo, 2);
+    EXPECT_EQ(t.Programma, u("thunderbird"));
+    TRichiestaStampa r;
+    r.Modalita = kMail;
+    r.Trasporto = t;
+    const QByteArray richiesta = ComponiRichiesta(r);
+    EXPECT_TRUE(richiesta.contains("<UsaApplicativoMailDiDefault>2</UsaApplicativoMailDiDefault>")) << richiesta.constData();
+    EXPECT_TRUE(richiesta.contains("<ProgrammaMail>thunderbird</ProgrammaMail>"));
+    EXPECT_FALSE(richiesta.contains("Mail_Password"));
+    ASSERT_TRUE(s->sessione->SettaValoreTabX(u("AppInvioMail"), u("1"), true));
+    r.Trasporto = LeggiTrasportoMail(*s->sessione);
+    EXPECT_TRUE(ComponiRichiesta(r).contains("<UsaApplicativoMailDiDefault>1</UsaApplicativoMailDiDefault>"));
+}
+
 TEST_F(Riepiloghi, SettingsAreSavedAndFoldersChecked) {
     TImpostazioniRiepiloghi i = CaricaImpostazioniRiepiloghi(*s->sessione);
     EXPECT_EQ(i.MailDestinazione, u("titolare@ditta.it"));
