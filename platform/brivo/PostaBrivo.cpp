@@ -78,13 +78,17 @@ bool InviaPostaLavoro(const Lavoro &lavoro, const QString &pdf, Messaggi &messag
             impostazioni = posta::LeggiImpostazioni(sessione);
         }
         posta::Messaggio messaggio;
-        messaggio.destinatario = m.indirizzo.trimmed();
         messaggio.oggetto = m.oggetto.isEmpty() ? lavoro.titolo : m.oggetto;
         messaggio.corpo = m.corpo;
         messaggio.allegati << pdf;
         for (const QString &a : m.allegati)
             if (QFileInfo(a).absoluteFilePath() != QFileInfo(pdf).absoluteFilePath()) messaggio.allegati << a;
-        posta::Invia(impostazioni, messaggio);
+        // Several recipients are separated by ",": one message each.
+        for (const QString &destinatario : m.indirizzo.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (destinatario.trimmed().isEmpty()) continue;
+            messaggio.destinatario = destinatario.trimmed();
+            posta::Invia(impostazioni, messaggio);
+        }
     } catch (const Errore &e) {
         // The sender's texts never carry the password.
         messaggi.errore(QStringLiteral("Invio mail non riuscito:\r") + e.testo());

@@ -23,6 +23,10 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
          QStringLiteral("scrive il file RiBa delle scadenze di un'interrogazione clienti")},
         {QStringLiteral("stampa-interrogazione"), &ComandoStampaInterrogazione,
          QStringLiteral("stampa un'interrogazione (o una storicizzazione) in un file PDF"), true},
+        {QStringLiteral("riepilogo-fatture"), &ComandoRiepilogoFatture,
+         QStringLiteral("riepilogo mensile delle fatture di una linea in PDF o per mail"), true},
+        {QStringLiteral("riepilogo-corrispettivi"), &ComandoRiepilogoCorrispettivi,
+         QStringLiteral("riepilogo mensile dei corrispettivi di una linea in PDF o per mail"), true},
         {QStringLiteral("saldo-conto"), &ComandoSaldoConto,
          QStringLiteral("stampa i totali dare e avere e il saldo di un conto")},
         {QStringLiteral("segnalazioni"), &ComandoSegnalazioni,
@@ -42,7 +46,7 @@ QString UsoQuiral() {
         "(nome dell'esportazione o titolo, per esempio --finestra ShowScadCliFormX).\n"
         "\n"
         "Comandi:\n");
-    for (const ComandoQuiral &c : ComandiQuiral()) uso += QStringLiteral("  %1%2\n").arg(c.nome, -23).arg(c.descrizione);
+    for (const ComandoQuiral &c : ComandiQuiral()) uso += QStringLiteral("  %1 %2\n").arg(c.nome, -23).arg(c.descrizione);
     uso += QStringLiteral(
         "\n"
         "Opzioni comuni, prima o dopo il nome del comando:\n"

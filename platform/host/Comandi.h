@@ -21,6 +21,8 @@ int ComandoSegnalazioni(const QStringList &argomenti);
 int ComandoInviaSegnalazioni(const QStringList &argomenti);
 int ComandoRaggruppa(const QStringList &argomenti);
 int ComandoProponiNsBanca(const QStringList &argomenti);
+int ComandoRiepilogoFatture(const QStringList &argomenti);
+int ComandoRiepilogoCorrispettivi(const QStringList &argomenti);
 
 struct ComandoQuiral {
     QString nome;

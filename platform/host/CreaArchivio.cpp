@@ -10,6 +10,7 @@
 #include "Messaggi.h"
 #include "RibaDemo.h"
 #include "ScadenzeOrdiniDemo.h"
+#include "RiepiloghiDemo.h"
 #include "StoricoDemo.h"
 #include "TabX.h"
 #include "TestiArchivio.h"
@@ -186,6 +187,7 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             ScriviInterrogazioniDemo(sessione.IBDatabase1, o.oggi);
             ScriviInterrogazioneRibaDemo(sessione.IBDatabase1, o.oggi);
             ScriviPrimaNotaDemo(sessione, messaggi, o.oggi);
+            ScriviRiepiloghiDemo(sessione.IBDatabase1, o.oggi, cartella + QStringLiteral("/Riepiloghi"));
         }
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore durante la creazione dell'installazione:\r") + e.messaggio());

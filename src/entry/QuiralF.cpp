@@ -11,6 +11,8 @@
 #include "IntScad.h"
 #include "ParScad.h"
 #include "Personal.h"
+#include "RiepCorr.h"
+#include "RiepFT.h"
 #include "Scad.h"
 
 #include <cstdint>
@@ -83,5 +85,9 @@ QUIRAL_EXPORT std::int32_t ShowFrasiSegnalazScadFormX(std::int32_t utente, std::
 }
 QUIRAL_EXPORT std::int32_t ShowRiepScadFormCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
 QUIRAL_EXPORT std::int32_t ShowRiepScadFormForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
-QUIRAL_EXPORT std::int32_t ShowRiepCorrFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
-QUIRAL_EXPORT std::int32_t ShowRiepFTFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowRiepCorrFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TRiepCorrForm>(utente, idFinestra);
+}
+QUIRAL_EXPORT std::int32_t ShowRiepFTFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TRiepFTForm>(utente, idFinestra);
+}

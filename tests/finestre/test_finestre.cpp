@@ -333,9 +333,14 @@ TEST_F(Finestre, HostLoadsTheLibraryByNameAndCallsTheExport) {
     frasi->close();
     eliminaDifferiti();
 
-    ChiudiModali modali;
-    ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowRiepCorrFormX")), &errore));
-    EXPECT_EQ(modali.testi, QStringList{QStringLiteral("Finestra non ancora disponibile")});
+    ASSERT_TRUE(host.apri(*TrovaFunzione(QStringLiteral("ShowRiepCorrFormX")), &errore)) << errore.toStdString();
+    QWidget *corrispettivi = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Riepilogo corrispettivi - Utente: ")))
+            corrispettivi = w;
+    ASSERT_NE(corrispettivi, nullptr);
+    corrispettivi->close();
+    eliminaDifferiti();
     scadenze->close();
     aperta->close();
     eliminaDifferiti();
@@ -348,7 +353,7 @@ const char *const kFinestreDisponibili[] = {
     "ShowScadCliFormX",  "ShowScadForFormX",  "ShowScadCliOFormX",  "ShowScadForOFormX",
     "ShowPersonalFormX", "ShowParScadFormX",  "ShowGenScadFTFormX", "ShowGenScadFTCarFormX",
     "ShowIntScadCliFormX", "ShowIntScadForFormX", "ShowStoScadCliFormX", "ShowStoScadForFormX",
-    "ShowFrasiSegnalazScadFormX",
+    "ShowFrasiSegnalazScadFormX", "ShowRiepCorrFormX", "ShowRiepFTFormX",
 };
 
 // The controls of a window: what the user reads, types in or presses.
