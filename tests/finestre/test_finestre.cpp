@@ -349,6 +349,7 @@ const char *const kFinestreDisponibili[] = {
     "ShowPersonalFormX", "ShowParScadFormX",  "ShowGenScadFTFormX", "ShowGenScadFTCarFormX",
     "ShowIntScadCliFormX", "ShowIntScadForFormX", "ShowStoScadCliFormX", "ShowStoScadForFormX",
     "ShowFrasiSegnalazScadFormX",
+    "ShowRiepScadFormCliFormX", "ShowRiepScadFormForFormX",
 };
 
 // The controls of a window: what the user reads, types in or presses.
