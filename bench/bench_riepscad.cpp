@@ -141,6 +141,10 @@ struct Ambiente {
                                  "RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE) WHERE :I * 3 + K <= :R; "
                                  "I = I + 1; END END"),
                {documenti, rate});
+        // The index statistics of a database in use, not of empty tables.
+        for (const char *indice : {"FATTURE_DOCUMENTO_IDX", "FATTURE_LINEA_IDX", "FATTURE_CODICECLIENTE_IDX",
+                                   "SCADCLI_DOCUMENTO_IDX", "SCADCLI_DATASCADENZA_IDX", "SCADCLI_CODICEPERSONA_IDX"})
+            esegui(c, QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(indice)));
     }
 };
 

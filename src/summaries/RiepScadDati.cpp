@@ -247,7 +247,11 @@ void TRiepScadPopola::Popola() {
         throw EAvviso(QStringLiteral("Errore durante l'azzeramento del riepilogo\r") + e.messaggio());
     }
     // One INSERT ... SELECT: the same rows, column by column, as reading
-    // each installment and inserting it, without the round trips.
+    // each installment and inserting it, without the round trips. The
+    // invoice is found by its date and number ("|| ''" keeps the server
+    // from walking the register's line-and-date index instead, as it does
+    // when the index statistics are stale: a whole day's invoices for every
+    // installment).
     const QString colonne =
         f ? QStringLiteral("UTENTE, CODICEINTERNOSCAD, DATADOCUMENTO, NUMERODOCUMENTO, IDFATTURACAR, IMPORTODOCUMENTO, "
                            "IMPORTORATA, RITENUTA, CASSAPREVIDENZIALE, MODALITAPAGAMENTO, CODICEFORNITORE, RAGSOC, "
@@ -260,7 +264,7 @@ void TRiepScadPopola::Popola() {
                        "B.TOTALEDOCUMENTO, A.IMPORTORATA,%3 C.MODALITAPAGAMENTO, A.CODICEPERSONA, D.RAGSOC, "
                        "A.DATASCADENZA\n"
                        "FROM %4 A\n"
-                       "LEFT JOIN %5 B ON A.LINEADOCUMENTO=B.LINEA AND A.DATADOCUMENTO=B.DATADOCUMENTO AND "
+                       "LEFT JOIN %5 B ON A.LINEADOCUMENTO=B.LINEA || '' AND A.DATADOCUMENTO=B.DATADOCUMENTO AND "
                        "A.NUMERODOCUMENTO=B.NDOCUMENTO%6\n"
                        "LEFT JOIN PAGAMENT C ON A.CODICEPAGAMENTO=C.CODICE\n"
                        "LEFT JOIN %7 D ON A.CODICEPERSONA=D.CODICE\n"
