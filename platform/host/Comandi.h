@@ -17,6 +17,7 @@ int ComandoStoricizza(const QStringList &argomenti);
 int ComandoEsportaRiba(const QStringList &argomenti);
 int ComandoSaldoConto(const QStringList &argomenti);
 int ComandoStampaInterrogazione(const QStringList &argomenti);
+int ComandoRiepilogoScadenze(const QStringList &argomenti);
 int ComandoSegnalazioni(const QStringList &argomenti);
 int ComandoInviaSegnalazioni(const QStringList &argomenti);
 int ComandoRaggruppa(const QStringList &argomenti);

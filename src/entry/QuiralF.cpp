@@ -13,6 +13,7 @@
 #include "Personal.h"
 #include "RiepCorr.h"
 #include "RiepFT.h"
+#include "RiepScad.h"
 #include "Scad.h"
 
 #include <cstdint>
@@ -83,8 +84,12 @@ QUIRAL_EXPORT std::int32_t ShowGenScadFTCarFormX(std::int32_t utente, std::int32
 QUIRAL_EXPORT std::int32_t ShowFrasiSegnalazScadFormX(std::int32_t utente, std::int32_t idFinestra) {
     return mostra<TFrasiSegnalazScadForm>(utente, idFinestra);
 }
-QUIRAL_EXPORT std::int32_t ShowRiepScadFormCliFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
-QUIRAL_EXPORT std::int32_t ShowRiepScadFormForFormX(std::int32_t, std::int32_t) { return nonDisponibile(); }
+QUIRAL_EXPORT std::int32_t ShowRiepScadFormCliFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TRiepScadCliForm>(utente, idFinestra);
+}
+QUIRAL_EXPORT std::int32_t ShowRiepScadFormForFormX(std::int32_t utente, std::int32_t idFinestra) {
+    return mostra<TRiepScadForForm>(utente, idFinestra);
+}
 QUIRAL_EXPORT std::int32_t ShowRiepCorrFormX(std::int32_t utente, std::int32_t idFinestra) {
     return mostra<TRiepCorrForm>(utente, idFinestra);
 }

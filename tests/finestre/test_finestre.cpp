@@ -354,6 +354,7 @@ const char *const kFinestreDisponibili[] = {
     "ShowPersonalFormX", "ShowParScadFormX",  "ShowGenScadFTFormX", "ShowGenScadFTCarFormX",
     "ShowIntScadCliFormX", "ShowIntScadForFormX", "ShowStoScadCliFormX", "ShowStoScadForFormX",
     "ShowFrasiSegnalazScadFormX", "ShowRiepCorrFormX", "ShowRiepFTFormX",
+    "ShowRiepScadFormCliFormX", "ShowRiepScadFormForFormX",
 };
 
 // The controls of a window: what the user reads, types in or presses.
