@@ -66,12 +66,3 @@ TFinestraQuiral *MostraFinestra(int utente, int idFinestra, const CostruttoreFin
     }
     return nullptr;
 }
-
-void FinestraNonDisponibile() {
-    try {
-        formati::impostaFormatiModulo();
-        if (!applicazionePronta()) return;
-        MessaggiFinestra().avviso(QStringLiteral("Finestra non ancora disponibile"));
-    } catch (...) {
-    }
-}

@@ -30,6 +30,3 @@ TFinestraQuiral *MostraFinestra(int utente, int idFinestra, const CostruttoreFin
 // The folder that plays the host executable's directory: QUIRAL_INSTALLAZIONE
 // when the host sets it, else the executable's own folder.
 QString CartellaInstallazione();
-
-// For an export whose window is not available in this build.
-void FinestraNonDisponibile();

@@ -39,10 +39,6 @@ template <typename Finestra> std::int32_t mostra(std::int32_t utente, std::int32
     return 0;
 }
 
-std::int32_t nonDisponibile() {
-    FinestraNonDisponibile();
-    return 0;
-}
 } // namespace
 
 QUIRAL_EXPORT std::int32_t ShowScadCliFormX(std::int32_t utente, std::int32_t idFinestra) {
