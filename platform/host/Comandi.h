@@ -20,6 +20,7 @@ int ComandoStampaInterrogazione(const QStringList &argomenti);
 int ComandoSegnalazioni(const QStringList &argomenti);
 int ComandoInviaSegnalazioni(const QStringList &argomenti);
 int ComandoRaggruppa(const QStringList &argomenti);
+int ComandoContabilizzaPagamenti(const QStringList &argomenti);
 int ComandoProponiNsBanca(const QStringList &argomenti);
 
 struct ComandoQuiral {
