@@ -23,6 +23,8 @@ const std::vector<ComandoQuiral> &ComandiQuiral() {
          QStringLiteral("scrive il file RiBa delle scadenze di un'interrogazione clienti")},
         {QStringLiteral("stampa-interrogazione"), &ComandoStampaInterrogazione,
          QStringLiteral("stampa un'interrogazione (o una storicizzazione) in un file PDF"), true},
+        {QStringLiteral("contabilizza-pagamenti"), &ComandoContabilizzaPagamenti,
+         QStringLiteral("mostra le scadenze pagate di un'interrogazione da contabilizzare e, con --si, le contabilizza")},
         {QStringLiteral("riepilogo-scadenze"), &ComandoRiepilogoScadenze,
          QStringLiteral("verifica le scadenze di un mese e ne fa il riepilogo (con --pdf, lo stampa)"), true},
         {QStringLiteral("riepilogo-fatture"), &ComandoRiepilogoFatture,

@@ -21,6 +21,7 @@ int ComandoRiepilogoScadenze(const QStringList &argomenti);
 int ComandoSegnalazioni(const QStringList &argomenti);
 int ComandoInviaSegnalazioni(const QStringList &argomenti);
 int ComandoRaggruppa(const QStringList &argomenti);
+int ComandoContabilizzaPagamenti(const QStringList &argomenti);
 int ComandoProponiNsBanca(const QStringList &argomenti);
 int ComandoRiepilogoFatture(const QStringList &argomenti);
 int ComandoRiepilogoCorrispettivi(const QStringList &argomenti);

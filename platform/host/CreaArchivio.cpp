@@ -8,6 +8,7 @@
 #include "Layout.h"
 #include "Errore.h"
 #include "Messaggi.h"
+#include "PagamentiDemo.h"
 #include "RibaDemo.h"
 #include "ScadenzeOrdiniDemo.h"
 #include "RiepiloghiDemo.h"
@@ -186,6 +187,7 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             StoricizzazioneDemo(dm, o.oggi);
             ScriviInterrogazioniDemo(sessione.IBDatabase1, o.oggi);
             ScriviInterrogazioneRibaDemo(sessione.IBDatabase1, o.oggi);
+            ScriviPagamentiDemo(sessione.IBDatabase1, o.oggi);
             ScriviPrimaNotaDemo(sessione, messaggi, o.oggi);
             ScriviRiepiloghiDemo(sessione.IBDatabase1, o.oggi, cartella + QStringLiteral("/Riepiloghi"));
         }

@@ -24,6 +24,8 @@ public:
     TTabXForm &sessione() { return *sessione_; }
     TDataModuleQuiralF &dataModule() { return *dm_; }
     Messaggi &messaggi() { return messaggi_; }
+    // The same, to change the answer of later questions.
+    MessaggiConsole &console() { return messaggi_; }
 
     // The options every batch command accepts.
     static QStringList opzioniComuni();

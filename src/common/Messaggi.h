@@ -51,6 +51,8 @@ private:
 class MessaggiConsole : public Messaggi {
 public:
     explicit MessaggiConsole(bool risposta = false) : risposta_(risposta) {}
+    // The answer of the questions from now on.
+    void ImpostaRisposta(bool risposta) { risposta_ = risposta; }
     void avviso(const QString &testo) override;
     void errore(const QString &testo) override;
     void informazione(const QString &testo) override;

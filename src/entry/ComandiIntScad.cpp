@@ -1,5 +1,6 @@
 #include "ComandiIntScad.h"
 
+#include "ContPag.h"
 #include "EsportaRibaFinestra.h"
 #include "IntScad.h"
 #include "MailScadCli.h"
@@ -9,6 +10,9 @@
 #include <DbError.h>
 
 void CollegaComandiIntScad(TIntScadForm &finestra) {
+    // The session's payment postings: "&Contab.tutto il pag." and, on a
+    // snapshot, "Contabilizza Distinta".
+    CollegaContabilizzaPagamenti(*finestra.PaginaSessione);
     // "Espor&ta": the RiBa file of the selected interrogation or snapshot.
     CollegaEsportaRiba(finestra);
     // "&Stampa": the printout of the selected interrogation or snapshot.

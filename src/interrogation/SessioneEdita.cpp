@@ -34,7 +34,7 @@ const QString kErroreInizializzazione =
 const QString kErroreSalvataggio = QStringLiteral("Errore interno durante il salvataggio dei dati:\r\n");
 const QString kErroreAggiornamento = QStringLiteral("Errore interno durante l'aggiornamento delle scadenze:\r\n");
 const QString kAggiornamentoObbligato =
-    QStringLiteral("Le scadenze girate a banca sono già registrate in contabilità: le modifiche della sessione vengono salvate");
+    QStringLiteral("Le scadenze contabilizzate nella sessione sono già registrate in contabilità: le modifiche della sessione vengono salvate");
 
 const QString kGeneratoreSessioni = QStringLiteral("CODICESESSIONEEDITASCACOUNTER");
 const QString kRegistrazioni = QStringLiteral("EDITASCASESSIONI");

@@ -76,7 +76,7 @@ public:
     // Set by every change that must be written back; cleared on closing.
     bool Modificato = false;
     // Set when the session holds marks of entries already committed to the
-    // ledger (the remittance of bills): closing then writes the session
+    // ledger (the remittance of bills, the payment postings): closing then writes the session
     // back without asking, so that no bill is left unmarked and posted
     // again.
     bool MarcheRegistrate = false;

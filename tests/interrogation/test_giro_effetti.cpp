@@ -226,7 +226,7 @@ TEST_F(GiroEffetti, WritesTheEntryAndMarksTheHeadsAndOrdinaryBillsOnly) {
     s.messaggi.svuota();
     s.messaggi.rispondi(false);
     ASSERT_TRUE(sessione->Chiudi());
-    EXPECT_EQ(s.messaggi.testi(), QStringList{QStringLiteral("Le scadenze girate a banca sono già registrate in "
+    EXPECT_EQ(s.messaggi.testi(), QStringList{QStringLiteral("Le scadenze contabilizzate nella sessione sono già registrate in "
                                                              "contabilità: le modifiche della sessione vengono salvate")});
     EXPECT_EQ(stati(QStringLiteral("SCADCLI")), marcate(codice));
 }
