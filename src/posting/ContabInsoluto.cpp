@@ -1,6 +1,7 @@
 #include "ContabInsoluto.h"
 
 #include "DMContabF.h"
+#include "ContPagDati.h"
 #include "DMQuiralF.h"
 #include "Errore.h"
 #include "Formati.h"
@@ -279,20 +280,7 @@ TContabInsoluto::Esito TContabInsoluto::Esegui(std::optional<qint64> codiceCorre
         return esito;
     }
     const auto segna = [&](qint64 codice, std::optional<int> registrazione) {
-        db::Statement q(t.IBDatabase1, tr);
-        q.prepare(QStringLiteral("UPDATE EDITASCA SET\n  CONTABILIZZATO_INS=1,\n  ID_CONTABILIZZATO_INS=?\n"
-                                 "WHERE CODICESESSIONE=? AND\n  CODICEINTERNO=? AND\n  COALESCE(CONTABILIZZATO_INS,0)=0"),
-                  false);
-        if (registrazione)
-            q.set(0, *registrazione);
-        else
-            q.setNull(0);
-        q.set(1, sessione_.CodiceSessione());
-        q.set(2, codice);
-        q.execute();
-        // Marked by nobody else in the meantime, or nothing is written.
-        if (q.rowsAffected() != 1)
-            throw db::DbError(QStringLiteral("la scadenza cod.Int. %1 non è più da contabilizzare").arg(codice));
+        MarcaRiga(t.IBDatabase1, tr, sessione_.CodiceSessione(), Posting::Insoluto, codice, registrazione);
     };
 
     if (soloCapogruppo) {
@@ -311,19 +299,16 @@ TContabInsoluto::Esito TContabInsoluto::Esegui(std::optional<qint64> codiceCorre
     for (size_t i = 0; i < daScrivere.size(); ++i) {
         auto &[s, r] = daScrivere[i];
         r.PNota.DATAREGISTRAZIONE = *data;
+        const bool ultima = i + 1 == daScrivere.size();
         try {
-            r.PNota.CODICEINTERNO = scrittore->NuovoCodiceInterno();
-            segna(s->CODICEINTERNO, r.PNota.CODICEINTERNO);
-            if (riga->Capogruppo() && i + 1 == daScrivere.size()) segna(riga->CODICEINTERNO, std::nullopt);
+            ScriviConMarca(*scrittore, tr, r, [&, codice = s->CODICEINTERNO](int registrazione) {
+                segna(codice, registrazione);
+                if (riga->Capogruppo() && ultima) segna(riga->CODICEINTERNO, std::nullopt);
+            });
         } catch (const db::DbError &e) {
-            annullaRetaining(tr);
             m.errore(kErroreMarche + e.messaggio());
             break;
-        }
-        try {
-            scrittore->ScriviRegistrazione(r);
         } catch (const Errore &e) {
-            annullaRetaining(tr);
             m.errore(QStringLiteral("Errore interno durante il salvataggio della registrazione insoluto per la "
                                     "scadenza cod.Int. ") +
                      QString::number(s->CODICEINTERNO) + QStringLiteral(":\r") + e.testo());

@@ -6,6 +6,7 @@
 #include "SessioneEdita.h"
 #include "TabX.h"
 
+#include <DbError.h>
 #include <Istruzione.h>
 #include <Statement.h>
 #include <Transaction.h>
@@ -114,6 +115,29 @@ std::vector<TScadDaContab> ScadenzeDaContabilizzare(TSessioneEditaScad &sessione
     }
     q->close();
     return scadenze;
+}
+
+void MarcaRiga(db::Connection &c, db::Transaction &tr, qint64 sessione, Posting posting, qint64 codice,
+               std::optional<int> registrazione) {
+    const bool insoluto = posting == Posting::Insoluto;
+    db::Statement q(c, tr);
+    q.prepare(insoluto ? QStringLiteral("UPDATE EDITASCA SET\n  CONTABILIZZATO_INS=1,\n  ID_CONTABILIZZATO_INS=?\n"
+                                        "WHERE CODICESESSIONE=? AND\n  CODICEINTERNO=? AND\n"
+                                        "  COALESCE(CONTABILIZZATO_INS,0)=0")
+                       : QStringLiteral("UPDATE EDITASCA SET\n  CONTABILIZZATO_PAGINS=1,\n  ID_CONTABILIZZATO_PAGINS=?\n"
+                                        "WHERE CODICESESSIONE=? AND\n  CODICEINTERNO=? AND\n"
+                                        "  COALESCE(CONTABILIZZATO_PAGINS,0)=0"),
+              false);
+    if (registrazione)
+        q.set(0, *registrazione);
+    else
+        q.setNull(0);
+    q.set(1, sessione);
+    q.set(2, codice);
+    q.execute();
+    if (q.rowsAffected() != 1)
+        throw db::DbError(
+            QStringLiteral("la scadenza con codice interno %1 risulta già contabilizzata o non esiste più").arg(codice));
 }
 
 QStringList TestaRiepilogo(const TScadDaContab &s) {

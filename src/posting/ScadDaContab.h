@@ -18,6 +18,11 @@
 
 class TSessioneEditaScad;
 
+namespace db {
+class Connection;
+class Transaction;
+} // namespace db
+
 // One installment to post, one entry each.
 struct TScadDaContab {
     int NUMERORATA = 0;
@@ -69,6 +74,13 @@ std::optional<TRigaInsoluto> RigaCorrente(TSessioneEditaScad &sessione, Posting 
 // Throws db::DbError.
 std::vector<TScadDaContab> ScadenzeDaContabilizzare(TSessioneEditaScad &sessione, Posting posting,
                                                     const TRigaInsoluto &riga);
+
+// Marks a session row posted (the posting's flag 1, its identifier the
+// entry's internal code, or NULL for a grouping head) on the given
+// transaction, only while it is not posted yet: a row already posted, or
+// gone, throws db::DbError, so that nothing is posted twice.
+void MarcaRiga(db::Connection &connessione, db::Transaction &transazione, qint64 sessione, Posting posting,
+               qint64 codiceInterno, std::optional<int> registrazione);
 
 // Lines 1 and 2 of an installment's summary: "Documento n° 12 del
 // 10/01/2024 (linea FT)" (and "    *** NOTA CREDITO ***" for a credit
