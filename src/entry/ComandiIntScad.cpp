@@ -1,5 +1,6 @@
 #include "ComandiIntScad.h"
 
+#include "ContPagIns.h"
 #include "ContabInsolut.h"
 #include "EditaScadEdit1.h"
 
@@ -40,19 +41,26 @@ void CollegaContabInsoluti(TIntScadForm &finestra) {
     auto dataSchermo = std::make_shared<QDate>(QDate::currentDate());
     // After a posting: the cursor on the posted row (the head a member was
     // redirected to), the window's list and session read again.
-    auto dopo = [&finestra](const TContabInsoluto::Esito &esito) {
-        if (esito.posizione && finestra.QueryEditaScad->Active()) {
-            const int riga = finestra.QueryEditaScad->Trova({QStringLiteral("CODICEINTERNO")},
-                                                           {QString::number(*esito.posizione)});
+    auto dopo = [&finestra](std::optional<qint64> posizione, bool scritto) {
+        if (posizione && finestra.QueryEditaScad->Active()) {
+            const int riga =
+                finestra.QueryEditaScad->Trova({QStringLiteral("CODICEINTERNO")}, {QString::number(*posizione)});
             if (riga >= 0) finestra.GridEditaScad->setRigaCorrente(riga);
         }
-        if (esito.scritto) finestra.PaginaSessione->Ricarica();
+        if (scritto) finestra.PaginaSessione->Ricarica();
     };
     auto annullaRicerca = [&finestra] { finestra.GridEditaScad->AnnullaRicerca(); };
     finestra.PaginaSessione->EditaScadEdit1Frame->Collega(
         ComandoSessione::ContabilizzaInsoluto, [&finestra, dataSchermo, dopo, annullaRicerca] {
-            dopo(ContabilizzaInsoluto(finestra.PaginaSessione->Sessione(), RigaSessioneCorrente(finestra), *dataSchermo,
-                                      annullaRicerca, &finestra));
+            const auto esito = ContabilizzaInsoluto(finestra.PaginaSessione->Sessione(), RigaSessioneCorrente(finestra),
+                                                    *dataSchermo, annullaRicerca, &finestra);
+            dopo(esito.posizione, esito.scritto);
+        });
+    finestra.PaginaSessione->EditaScadEdit1Frame->Collega(
+        ComandoSessione::ContabPagInsoluto, [&finestra, dopo, annullaRicerca] {
+            const auto esito = ContabilizzaPagInsoluto(finestra.PaginaSessione->Sessione(),
+                                                       RigaSessioneCorrente(finestra), annullaRicerca, &finestra);
+            dopo(esito.posizione, esito.scritto);
         });
 }
 

@@ -41,6 +41,16 @@ TRegistrazione RegistrazionePagInsoluto(const TCausalePagamento &causale, const 
     return ComponiRegistrazioneRata(causale, riga, 0, descrizione);
 }
 
+std::optional<std::pair<QString, QString>> DecodificaCausalePagC(TDataModuleContabF &contab, const QString &testo) {
+    const std::optional<qint64> chiave = contabilita::chiaveIntera(testo);
+    if (!chiave) return std::nullopt;
+    std::optional<std::pair<QString, QString>> trovata;
+    contabilita::leggiPrima(contab.TabX().IBDatabase1,
+                            db::Istruzione(QStringLiteral("SELECT DESCRIZIONE, TITOLO FROM CAUPAGC WHERE ID=?"), {*chiave}),
+                            [&trovata](const db::Statement &q) { trovata = std::make_pair(q.testo(1), q.testo(0)); });
+    return trovata;
+}
+
 } // namespace insoluti
 
 namespace {

@@ -60,6 +60,10 @@ TRegistrazione RegistrazionePagInsoluto(const TCausalePagamento &causale, const 
                                         const QString &cliente, const QString &contoCliente, const QDate &data,
                                         const QString &descrizione);
 
+// The title and description of a customer payment causale typed as an
+// integer; nothing when it is not one or is unknown. Throws db::DbError.
+std::optional<std::pair<QString, QString>> DecodificaCausalePagC(TDataModuleContabF &contab, const QString &testo);
+
 } // namespace insoluti
 
 class TContPagInsoluto {

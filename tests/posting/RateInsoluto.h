@@ -51,4 +51,17 @@ inline void RateInsoluto(ArchivioDitta &a) {
     definizione(a, true, 1, QStringLiteral("Tutte"));
 }
 
+// The same installments paid after the return (PAGATO 3); customer payment
+// causale 1 "INS" posts with causale 60, a customer causale with the bank
+// on "D", copying the document and composing the description.
+inline void RatePagateDopoInsoluto(ArchivioDitta &a) {
+    RateInsoluto(a);
+    a.esegui(QStringLiteral("UPDATE SCADCLI SET PAGATO=3 WHERE PAGATO=2"));
+    a.esegui(QStringLiteral("INSERT INTO CAUSALI (CODICE, DESCRIZIONE, CLIENTE, DACLIFOR, CONTO1, DA1) "
+                            "VALUES (60, 'Incasso insoluto', 1, 'A', ?, 'D')"),
+             {kContoInsoluti});
+    a.esegui(QStringLiteral("INSERT INTO CAUPAGC (ID, TITOLO, DESCRIZIONE, CAUSALECONTABILE, RIPDATANUM, "
+                            "RIPDATANUMDESC) VALUES (1, 'INS', 'Pagamento insoluto', 60, 1, 1)"));
+}
+
 } // namespace test

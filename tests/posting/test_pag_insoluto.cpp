@@ -54,15 +54,7 @@ protected:
     std::unique_ptr<TSessioneEditaScad> sessione;
 
     void SetUp() override {
-        test::RateInsoluto(archivio);
-        // Every installment paid after the return; payment causale 1 posts
-        // with causale 60, a customer causale: the bank "D".
-        archivio.esegui(QStringLiteral("UPDATE SCADCLI SET PAGATO=3 WHERE PAGATO=2"));
-        archivio.esegui(QStringLiteral("INSERT INTO CAUSALI (CODICE, DESCRIZIONE, CLIENTE, DACLIFOR, CONTO1, DA1) "
-                                       "VALUES (60, 'Incasso insoluto', 1, 'A', ?, 'D')"),
-                        {test::kContoInsoluti});
-        archivio.esegui(QStringLiteral("INSERT INTO CAUPAGC (ID, TITOLO, DESCRIZIONE, CAUSALECONTABILE, RIPDATANUM, "
-                                       "RIPDATANUMDESC) VALUES (1, 'INS', 'Pagamento insoluto', 60, 1, 1)"));
+        test::RatePagateDopoInsoluto(archivio);
     }
     void apri() {
         s = std::make_unique<Sessione>(archivio.cartella());
