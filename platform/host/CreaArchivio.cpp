@@ -8,6 +8,7 @@
 #include "Layout.h"
 #include "Errore.h"
 #include "Messaggi.h"
+#include "InsolutiDemo.h"
 #include "RibaDemo.h"
 #include "ScadenzeOrdiniDemo.h"
 #include "StoricoDemo.h"
@@ -186,6 +187,8 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             ScriviInterrogazioniDemo(sessione.IBDatabase1, o.oggi);
             ScriviInterrogazioneRibaDemo(sessione.IBDatabase1, o.oggi);
             ScriviPrimaNotaDemo(sessione, messaggi, o.oggi);
+            // Returned RiBa bills, ready for the unpaid postings.
+            ScriviInsolutiDemo(sessione.IBDatabase1, o.oggi);
         }
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore durante la creazione dell'installazione:\r") + e.messaggio());
