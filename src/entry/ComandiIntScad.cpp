@@ -3,14 +3,13 @@
 #include "ContPagIns.h"
 #include "ContabInsolut.h"
 #include "EditaScadEdit1.h"
-
 #include "EsportaRibaFinestra.h"
 #include "IntScad.h"
 #include "MailScadCli.h"
+#include "Messaggi.h"
 #include "PaginaSessione.h"
 #include "RavoGrid.h"
 #include "RavoQuery.h"
-#include "Messaggi.h"
 #include "StampaIntScadFinestra.h"
 
 #include <DbError.h>
