@@ -4,6 +4,7 @@
 #include "DMQuiralF.h"
 #include "Demo.h"
 #include "GenScadDati.h"
+#include "InsolutiDemo.h"
 #include "InterrogazioniDemo.h"
 #include "Layout.h"
 #include "Errore.h"
@@ -190,6 +191,8 @@ QString CreaArchivio(const OpzioniCreaArchivio &o, Messaggi &messaggi) {
             ScriviPagamentiDemo(sessione.IBDatabase1, o.oggi);
             ScriviPrimaNotaDemo(sessione, messaggi, o.oggi);
             ScriviRiepiloghiDemo(sessione.IBDatabase1, o.oggi, cartella + QStringLiteral("/Riepiloghi"));
+            // Returned RiBa bills, ready for the unpaid postings.
+            ScriviInsolutiDemo(sessione.IBDatabase1, o.oggi);
         }
     } catch (const db::DbError &e) {
         messaggi.errore(QStringLiteral("Errore durante la creazione dell'installazione:\r") + e.messaggio());
