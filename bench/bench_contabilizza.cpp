@@ -31,6 +31,7 @@
 #include "TabX.h"
 
 #include <Istruzione.h>
+#include <Utilita.h>
 #include <Statement.h>
 #include <Transaction.h>
 
@@ -185,6 +186,8 @@ int main(int argc, char **argv) {
             TSessioneEditaScad s(dm, 0, false);
             messaggi.svuota();
             if (!s.Apri(1, avanzamento)) throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
+            // As the window does when it moves to the session's page.
+            db::riavviaTransazione(sessione.IBTransaction1);
             QElapsedTimer t;
             t.start();
             {

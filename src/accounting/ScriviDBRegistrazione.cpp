@@ -89,12 +89,15 @@ int TScriviDBRegistrazione::NuovoCodiceInterno() {
     return codice;
 }
 
+// The day's next number: after the committed ones, and after those this
+// writer took in entries its caller has not committed yet.
 int TScriviDBRegistrazione::prossimoNumero(const QDate &data) {
     numero_.set(0, data).execute();
     numero_.fetch();
     const int numero = numero_.intero(0);
     numero_.close();
-    return numero;
+    const auto preso = presi_.find(data);
+    return preso == presi_.end() ? numero : std::max(numero, preso->second + 1);
 }
 
 void TScriviDBRegistrazione::impostaTestata(const TPNota &p) {
@@ -158,13 +161,14 @@ void TScriviDBRegistrazione::scriviRighe(const TRegistrazione &r) {
     }
 }
 
-void TScriviDBRegistrazione::ScriviRegistrazione(TRegistrazione &r) {
+// Writes the head and the lines on the caller's transaction; throws Errore
+// with the record's number and code as they were when anything failed.
+void TScriviDBRegistrazione::scrivi(TRegistrazione &r) {
     TPNota &p = r.PNota;
     const int numeroDato = p.NREGISTRAZIONE;
     const int codiceDato = p.CODICEINTERNO;
     try {
-        // Refused before anything is written or any number is drawn; what
-        // the caller marked for this entry is undone with the refusal.
+        // Refused before anything is written or any number is drawn.
         if (!p.DATAREGISTRAZIONE.isValid()) throw Errore(QStringLiteral("La registrazione non ha la data di registrazione"));
         if (const QString problema = contabilita::ProblemaQuadratura(r.Movimenti); !problema.isEmpty()) throw Errore(problema);
 
@@ -198,21 +202,39 @@ void TScriviDBRegistrazione::ScriviRegistrazione(TRegistrazione &r) {
                 rifiutato = p.NREGISTRAZIONE;
             }
         }
-
         scriviRighe(r);
+    } catch (const Errore &) {
+        p.NREGISTRAZIONE = numeroDato;
+        p.CODICEINTERNO = codiceDato;
+        throw;
+    }
+}
+
+void TScriviDBRegistrazione::ScriviRegistrazione(TRegistrazione &r) {
+    const int numeroDato = r.PNota.NREGISTRAZIONE;
+    const int codiceDato = r.PNota.CODICEINTERNO;
+    try {
+        scrivi(r);
         try {
             transazione_.commitRetaining();
         } catch (const db::DbError &e) {
-            throw Errore(erroreTestata(p.CODICEINTERNO, e.messaggio()));
+            throw Errore(erroreTestata(r.PNota.CODICEINTERNO, e.messaggio()));
         }
     } catch (const Errore &) {
+        // What the caller marked for this entry is undone with it.
         try {
             transazione_.rollbackRetaining();
         } catch (const db::DbError &) {
             // The transaction is already gone: nothing of the entry stays.
         }
-        p.NREGISTRAZIONE = numeroDato;
-        p.CODICEINTERNO = codiceDato;
+        r.PNota.NREGISTRAZIONE = numeroDato;
+        r.PNota.CODICEINTERNO = codiceDato;
         throw;
     }
+}
+
+void TScriviDBRegistrazione::ScriviInSerie(TRegistrazione &r) {
+    scrivi(r);
+    int &preso = presi_[r.PNota.DATAREGISTRAZIONE];
+    preso = std::max(preso, r.PNota.NREGISTRAZIONE);
 }

@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <map>
+
 class TDataModuleContabF;
 
 // The journal writer: writes entries (a PNOTA head and its PNOTAMOV lines)
@@ -43,10 +45,19 @@ public:
     // reported with the internal code (and the line) it concerns.
     void ScriviRegistrazione(TRegistrazione &registrazione);
 
+    // Writes the entry like ScriviRegistrazione but leaves the transaction
+    // to the caller: nothing is committed, and a refusal or a failure only
+    // restores the record before throwing, so that the caller undoes the
+    // entry and its own changes together (a savepoint taken before them).
+    // Numbers taken by entries of this writer not yet committed are known to
+    // it: the next entry of the same day gets the number after them.
+    void ScriviInSerie(TRegistrazione &registrazione);
+
     // The next value of the counter of the entries' internal codes.
     int NuovoCodiceInterno();
 
 private:
+    void scrivi(TRegistrazione &registrazione);
     int prossimoNumero(const QDate &data);
     void impostaTestata(const TPNota &pnota);
     void scriviRighe(const TRegistrazione &registrazione);
@@ -59,4 +70,6 @@ private:
     db::Statement contatore_;
     db::Statement testata_;
     db::Statement riga_;
+    // The last number this writer took on each day.
+    std::map<QDate, int> presi_;
 };

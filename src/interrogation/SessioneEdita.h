@@ -90,6 +90,11 @@ public:
     // session code, clear, fill and the installment lock (normal mode).
     // True when the session is open; after any stop nothing is held and no
     // work row is left.
+    // The rows are copied in a transaction of their own: the window's main
+    // transaction, through which the session's work reads and marks them,
+    // sees them only once started after the opening. The window restarts
+    // it as it moves to the session's page; a caller without a window that
+    // had it running restarts it too (db::riavviaTransazione).
     bool Apri(std::optional<qint64> idInterrogazione, Avanzamento &avanzamento);
 
     // How an opening counts and asks, for the work that uses a session as a

@@ -7,7 +7,7 @@
 #include "Formati.h"
 #include "Lettura.h"
 #include "Messaggi.h"
-#include "ScriviDBRegistrazione.h"
+#include "SerieRegistrazioni.h"
 #include "TabX.h"
 #include "TabelleRate.h"
 
@@ -100,23 +100,6 @@ void TMarcaContabilizzazione::Marca(qint64 codiceInterno, int codiceRegistrazion
             throw Errore(kErroreMarca +
                          QStringLiteral("la scadenza con codice interno %1 risulta già contabilizzata o non esiste più")
                              .arg(codiceInterno));
-    }
-}
-
-void ScriviConMarca(TScriviDBRegistrazione &scrittore, db::Transaction &tr, TRegistrazione &registrazione,
-                    const std::function<void(int)> &marca) {
-    try {
-        if (!tr.active()) tr.start();
-        if (registrazione.PNota.CODICEINTERNO == 0) registrazione.PNota.CODICEINTERNO = scrittore.NuovoCodiceInterno();
-        marca(registrazione.PNota.CODICEINTERNO);
-        scrittore.ScriviRegistrazione(registrazione);
-    } catch (...) {
-        try {
-            if (tr.active()) tr.rollbackRetaining();
-        } catch (const db::DbError &) {
-            // The transaction is lost with its connection: nothing of it stays.
-        }
-        throw;
     }
 }
 
@@ -512,20 +495,23 @@ bool TContPagDati::scrivi(const TCausalePagamento &cp, Avanzamento &avanzamento)
         m.errore(kErroreMarca + e.messaggio());
         return false;
     }
-    std::optional<TScriviDBRegistrazione> scrittore;
+    std::optional<TSerieRegistrazioni> serie;
     std::optional<TMarcaContabilizzazione> marca;
     try {
-        scrittore.emplace(tr, *contab_);
+        serie.emplace(tr, *contab_);
         marca.emplace(s.IBDatabase1, tr, tipo_, sessione_, Destinazione);
     } catch (const db::DbError &e) {
         m.errore(kErroreMarca + e.messaggio());
         return false;
     }
 
+    // Each entry with its marks in one unit of work; the entries are
+    // committed in series, and however the run ends, the codes kept are
+    // those of the committed entries.
     const size_t totale = TabAnteprima.size();
-    auto esegui = [&](TRegistrazione &r, const std::function<void(int)> &marcaRighe) -> bool {
+    auto esegui = [&](const std::function<void()> &lavoro) -> bool {
         try {
-            ScriviConMarca(*scrittore, tr, r, marcaRighe);
+            lavoro();
         } catch (const db::DbError &e) {
             m.errore(kErroreMarca + e.messaggio());
             return false;
@@ -533,20 +519,26 @@ bool TContPagDati::scrivi(const TCausalePagamento &cp, Avanzamento &avanzamento)
             m.errore(e.testo());
             return false;
         }
-        registrazioni_.push_back(r.PNota.CODICEINTERNO);
         return true;
     };
+    const struct Tieni {
+        std::vector<int> &registrazioni;
+        const TSerieRegistrazioni &serie;
+        ~Tieni() { registrazioni.insert(registrazioni.end(), serie.Confermate().begin(), serie.Confermate().end()); }
+    } tieni{registrazioni_, *serie};
 
     if (UnicaRegistrazione) {
         FaseAvanzamento fase(avanzamento, QStringLiteral("Composizione registrazione"));
         TRegistrazione r = ComponiRegistrazioneUnica(cp, TabAnteprima);
         size_t fatte = 0;
-        const bool ok = esegui(r, [&](int codice) {
-            for (const RigaAnteprima &riga : TabAnteprima) {
-                marca->Marca(riga.CodiceInterno, codice);
-                avanzamento.posizione(static_cast<int>(std::lround(100.0 * static_cast<double>(++fatte) /
-                                                                   static_cast<double>(totale))));
-            }
+        const bool ok = esegui([&] {
+            serie->Scrivi(r, [&](int codice) {
+                for (const RigaAnteprima &riga : TabAnteprima) {
+                    marca->Marca(riga.CodiceInterno, codice);
+                    avanzamento.posizione(static_cast<int>(std::lround(100.0 * static_cast<double>(++fatte) /
+                                                                       static_cast<double>(totale))));
+                }
+            });
         });
         if (!ok) return false;
     } else {
@@ -560,6 +552,8 @@ bool TContPagDati::scrivi(const TCausalePagamento &cp, Avanzamento &avanzamento)
                         descrizione = ComponiDescrSupplStd2(s.IBDatabase1, tr, tipo_, sessione_, riga.CodiceInterno);
                     } catch (const db::DbError &e) {
                         m.errore(kErroreLettura + e.messaggio());
+                        // The entries written before stay, each with its marks.
+                        esegui([&] { serie->Conferma(); });
                         return false;
                     }
                 } else {
@@ -568,17 +562,12 @@ bool TContPagDati::scrivi(const TCausalePagamento &cp, Avanzamento &avanzamento)
                 }
             }
             TRegistrazione r = ComponiRegistrazioneRata(cp, riga, tipo_, descrizione);
-            const bool ok = esegui(r, [&](int codice) { marca->Marca(riga.CodiceInterno, codice); });
+            const bool ok =
+                esegui([&] { serie->Scrivi(r, [&](int codice) { marca->Marca(riga.CodiceInterno, codice); }); });
             if (!ok) return false;
             avanzamento.posizione(
                 static_cast<int>(std::lround(100.0 * static_cast<double>(++fatte) / static_cast<double>(totale))));
         }
     }
-    try {
-        if (tr.active()) tr.commitRetaining();
-    } catch (const db::DbError &e) {
-        m.errore(kErroreMarca + e.messaggio());
-        return false;
-    }
-    return true;
+    return esegui([&] { serie->Conferma(); });
 }

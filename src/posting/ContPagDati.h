@@ -6,11 +6,12 @@
 // posted with the internal code of its entry.
 //
 // Every entry is written in one unit of work with the marks of its
-// installments: the entry's internal code is drawn first, the installments
-// are marked with it on the session's main transaction, then the journal
-// writer writes the entry and its commit makes both permanent. A failure
-// at any point undoes the entry under way and its marks together; the
-// entries written before it stay, each with its marks.
+// installments (TSerieRegistrazioni): the entry's internal code is drawn
+// first, the installments are marked with it on the session's main
+// transaction, then the journal writer writes the entry, all under one
+// savepoint; the entries are committed in series. A failure at any point
+// undoes the entry under way and its marks together; the entries written
+// before it stay, each with its marks.
 //
 // The pieces are public so that the other postings of a session (a payment
 // after an unpaid installment) compose their entries the same way:
@@ -18,7 +19,7 @@
 // ComponiRegistrazioneRata builds the entry of one installment,
 // ComponiDescrSupplStd2 its grouped-bill description, and
 // TMarcaContabilizzazione marks installments in the unit of work of their
-// entry (ScriviConMarca).
+// entry.
 
 #include "Centesimi.h"
 #include "TipiContabili.h"
@@ -34,7 +35,6 @@
 class Avanzamento;
 class TDataModuleContabF;
 class TDataModuleQuiralF;
-class TScriviDBRegistrazione;
 
 namespace db {
 class Connection;
@@ -116,15 +116,6 @@ public:
 private:
     std::vector<std::unique_ptr<db::Statement>> istruzioni_;
 };
-
-// The unit of work of one entry: its internal code drawn, 'marca' called
-// with it (the installments' marks on the writer's transaction), then the
-// entry written and committed with them. On any failure the transaction is
-// rolled back (retaining): neither the entry nor its marks stay. Throws
-// what failed: db::DbError from 'marca', Errore from the writer (its text
-// is the one to show). 'transazione' is the writer's.
-void ScriviConMarca(TScriviDBRegistrazione &scrittore, db::Transaction &transazione, TRegistrazione &registrazione,
-                    const std::function<void(int codiceRegistrazione)> &marca);
 
 // "Attenzione: ..." when the payment causale cannot post, after reading it
 // and its accounting causale; nothing when it can ('causale' then filled).

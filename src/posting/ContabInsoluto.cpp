@@ -7,7 +7,7 @@
 #include "Formati.h"
 #include "Lettura.h"
 #include "Messaggi.h"
-#include "ScriviDBRegistrazione.h"
+#include "SerieRegistrazioni.h"
 #include "SessioneEdita.h"
 #include "TabX.h"
 
@@ -271,10 +271,9 @@ TContabInsoluto::Esito TContabInsoluto::Esegui(std::optional<qint64> codiceCorre
 
     TTabXForm &t = dm.TabX();
     db::Transaction &tr = t.IBTransaction1;
-    std::optional<TScriviDBRegistrazione> scrittore;
+    std::optional<TSerieRegistrazioni> serie;
     try {
-        if (!tr.active()) tr.start();
-        scrittore.emplace(tr, contab);
+        serie.emplace(tr, contab);
     } catch (const db::DbError &e) {
         m.errore(kErroreMarche + e.messaggio());
         return esito;
@@ -295,13 +294,13 @@ TContabInsoluto::Esito TContabInsoluto::Esegui(std::optional<qint64> codiceCorre
     }
 
     // One unit of work per entry: its code, the mark (the head's too with
-    // the last member), the entry, whose commit makes them permanent.
+    // the last member) and the entry, kept or undone together.
     for (size_t i = 0; i < daScrivere.size(); ++i) {
         auto &[s, r] = daScrivere[i];
         r.PNota.DATAREGISTRAZIONE = *data;
         const bool ultima = i + 1 == daScrivere.size();
         try {
-            ScriviConMarca(*scrittore, tr, r, [&, codice = s->CODICEINTERNO](int registrazione) {
+            serie->Scrivi(r, [&, codice = s->CODICEINTERNO](int registrazione) {
                 segna(codice, registrazione);
                 if (riga->Capogruppo() && ultima) segna(riga->CODICEINTERNO, std::nullopt);
             });
@@ -314,8 +313,13 @@ TContabInsoluto::Esito TContabInsoluto::Esegui(std::optional<qint64> codiceCorre
                      QString::number(s->CODICEINTERNO) + QStringLiteral(":\r") + e.testo());
             break;
         }
-        registrazioni_.push_back(r.PNota.CODICEINTERNO);
     }
+    try {
+        serie->Conferma();
+    } catch (const Errore &e) {
+        m.errore(e.testo());
+    }
+    registrazioni_ = serie->Confermate();
     if (!registrazioni_.empty()) esito.scritto = true;
     // The marks stand for entries already in the ledger: the session is
     // written back at closing without asking.

@@ -6,7 +6,7 @@
 #include "Formati.h"
 #include "Lettura.h"
 #include "Messaggi.h"
-#include "ScriviDBRegistrazione.h"
+#include "SerieRegistrazioni.h"
 #include "SessioneEdita.h"
 #include "TabX.h"
 
@@ -166,10 +166,9 @@ TContPagInsoluto::Esito TContPagInsoluto::Esegui(std::optional<qint64> codiceCor
     if (!dati || !dati->Data.isValid()) return esito;
 
     const bool raggruppata = t.ValoreTabX(QStringLiteral("StdContabScad")).trimmed().toInt() == 1;
-    std::optional<TScriviDBRegistrazione> scrittore;
+    std::optional<TSerieRegistrazioni> serie;
     try {
-        if (!tr.active()) tr.start();
-        scrittore.emplace(tr, contab);
+        serie.emplace(tr, contab);
     } catch (const db::DbError &e) {
         m.errore(kErroreSessione + e.messaggio());
         return esito;
@@ -192,7 +191,7 @@ TContPagInsoluto::Esito TContPagInsoluto::Esegui(std::optional<qint64> codiceCor
         TRegistrazione r = RegistrazionePagInsoluto(dati->Causale, s, anagrafica.Cliente, anagrafica.ContoCliente,
                                                     dati->Data, descrizione);
         try {
-            ScriviConMarca(*scrittore, tr, r, [&](int registrazione) {
+            serie->Scrivi(r, [&](int registrazione) {
                 MarcaRiga(t.IBDatabase1, tr, sessione_.CodiceSessione(), Posting::PagamentoInsoluto, s.CODICEINTERNO,
                           registrazione);
                 if (riga->Capogruppo() && ultima) segnaCapogruppo();
@@ -204,8 +203,13 @@ TContPagInsoluto::Esito TContPagInsoluto::Esegui(std::optional<qint64> codiceCor
             m.errore(e.testo());
             break;
         }
-        registrazioni_.push_back(r.PNota.CODICEINTERNO);
     }
+    try {
+        serie->Conferma();
+    } catch (const Errore &e) {
+        m.errore(e.testo());
+    }
+    registrazioni_ = serie->Confermate();
     if (!registrazioni_.empty()) {
         esito.scritto = true;
         // The marks stand for entries already in the ledger: the session is

@@ -8,7 +8,7 @@
 //
 // Each entry and the mark of its installment (CONTABILIZZATO_PAGINS and
 // ID_CONTABILIZZATO_PAGINS on the session's row) are one unit of work, as
-// in every posting of the session (ScriviConMarca); a head is marked, with
+// in every posting of the session (TSerieRegistrazioni); a head is marked, with
 // no identifier, together with its last member, and a run stopped half way
 // through a group posts only the members left the next time.
 
