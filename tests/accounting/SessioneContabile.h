@@ -6,14 +6,21 @@
 
 #include "Archivio.h"
 #include "DMContabF.h"
+#include "Errore.h"
 #include "Messaggi.h"
 #include "TabX.h"
 
 #include <Statement.h>
 #include <Transaction.h>
 
+#include <QThread>
+
+#include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -38,6 +45,38 @@ struct SessioneContabile {
     std::unique_ptr<TTabXForm> sessione;
     std::unique_ptr<TDataModuleContabF> dm;
 };
+
+// Two windows of users 1 and 2 on the installation, each working on a
+// thread of its own. A user's work calls 'insieme' where both must start
+// the same step at the same moment: it waits there for the other one (or
+// for the other one's failure). The text of what each user's work raised,
+// empty when it raised nothing.
+using LavoroUtente = std::function<void(SessioneContabile &, const std::function<void()> &insieme)>;
+inline std::array<QString, 2> DueUtenti(const QString &cartella, const LavoroUtente &lavoro) {
+    std::atomic<int> pronti{0};
+    std::atomic<bool> fallito{false};
+    std::array<QString, 2> errori;
+    const std::function<void()> insieme = [&] {
+        ++pronti;
+        while (pronti < 2 && !fallito) QThread::yieldCurrentThread();
+    };
+    auto utente = [&](size_t indice) {
+        try {
+            SessioneContabile s(cartella, static_cast<int>(indice) + 1);
+            lavoro(s, insieme);
+        } catch (const Errore &e) {
+            errori[indice] = e.testo();
+            fallito = true;
+        } catch (const std::exception &e) {
+            errori[indice] = QString::fromUtf8(e.what());
+            fallito = true;
+        }
+    };
+    std::thread primo(utente, 0), secondo(utente, 1);
+    primo.join();
+    secondo.join();
+    return errori;
+}
 
 // Codes of the chart written by PianoDeiConti.
 inline const QString kCliente = QStringLiteral("04001000015");

@@ -265,32 +265,19 @@ TEST_F(Protocolli, ProtocolsRestartEveryYearPerRegister) {
 TEST_F(Protocolli, TwoUsersNumberingAtOnceNeverShareAProtocol) {
     archivio.esegui(QStringLiteral("INSERT INTO REGIVA (CODICE, NUMERO, NUMEROULTIMOPROTOCOLLO) VALUES ('V', 1, 0)"));
     constexpr int kPerUtente = 15;
-    std::atomic<int> pronti{0};
-    std::vector<QString> errori(2);
-    auto utente = [&](int indice) {
-        try {
-            SessioneContabile s(archivio.cartella(), indice + 1);
-            TScriviDBRegistrazione writer(s.principale(), *s.dm);
-            std::vector<int> codici;
-            for (int i = 0; i < kPerUtente; ++i) {
-                TRegistrazione r = test::Incasso(QDate(2024, 2, 1 + i), 100);
-                r.PNota.TIPOREGISTROIVA = QStringLiteral("V");
-                r.PNota.NREGISTROIVA = 1;
-                writer.ScriviRegistrazione(r);
-                codici.push_back(r.PNota.CODICEINTERNO);
-            }
-            ++pronti;
-            while (pronti < 2) QThread::yieldCurrentThread();
-            for (int codice : codici) s.dm->AssegnaNProtocolloPNota(codice, true, s.principale());
-        } catch (const Errore &e) {
-            errori[static_cast<size_t>(indice)] = e.testo();
-        } catch (const std::exception &e) {
-            errori[static_cast<size_t>(indice)] = QString::fromUtf8(e.what());
+    const auto errori = test::DueUtenti(archivio.cartella(), [&](SessioneContabile &s, const auto &insieme) {
+        TScriviDBRegistrazione writer(s.principale(), *s.dm);
+        std::vector<int> codici;
+        for (int i = 0; i < kPerUtente; ++i) {
+            TRegistrazione r = test::Incasso(QDate(2024, 2, 1 + i), 100);
+            r.PNota.TIPOREGISTROIVA = QStringLiteral("V");
+            r.PNota.NREGISTROIVA = 1;
+            writer.ScriviRegistrazione(r);
+            codici.push_back(r.PNota.CODICEINTERNO);
         }
-    };
-    std::thread primo(utente, 0), secondo(utente, 1);
-    primo.join();
-    secondo.join();
+        insieme();
+        for (int codice : codici) s.dm->AssegnaNProtocolloPNota(codice, true, s.principale());
+    });
     EXPECT_TRUE(errori[0].isEmpty()) << errori[0].toStdString();
     EXPECT_TRUE(errori[1].isEmpty()) << errori[1].toStdString();
     EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(DISTINCT NPROTOCOLLO) FROM PNOTA")).toInt(), 2 * kPerUtente);

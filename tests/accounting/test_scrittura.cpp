@@ -286,27 +286,14 @@ TEST_F(Scrittura, ANumberHeldByAnotherUsersEntryInProgressIsWaitedFor) {
 // every entry gets its own number and no number is skipped.
 TEST_F(Scrittura, TwoUsersPostingOnTheSameDateAtOnceNeverShareANumber) {
     constexpr int kPerUtente = 25;
-    std::atomic<int> pronti{0};
-    std::vector<QString> errori(2);
-    auto utente = [&](int indice) {
-        try {
-            SessioneContabile s(archivio.cartella(), indice + 1);
-            TScriviDBRegistrazione writer(s.principale(), *s.dm);
-            ++pronti;
-            while (pronti < 2) QThread::yieldCurrentThread();
-            for (int i = 0; i < kPerUtente; ++i) {
-                TRegistrazione r = Incasso(kGiorno, 100 + i);
-                writer.ScriviRegistrazione(r);
-            }
-        } catch (const Errore &e) {
-            errori[static_cast<size_t>(indice)] = e.testo();
-        } catch (const std::exception &e) {
-            errori[static_cast<size_t>(indice)] = QString::fromUtf8(e.what());
+    const auto errori = test::DueUtenti(archivio.cartella(), [&](SessioneContabile &s, const auto &insieme) {
+        TScriviDBRegistrazione writer(s.principale(), *s.dm);
+        insieme();
+        for (int i = 0; i < kPerUtente; ++i) {
+            TRegistrazione r = Incasso(kGiorno, 100 + i);
+            writer.ScriviRegistrazione(r);
         }
-    };
-    std::thread primo(utente, 0), secondo(utente, 1);
-    primo.join();
-    secondo.join();
+    });
     EXPECT_TRUE(errori[0].isEmpty()) << errori[0].toStdString();
     EXPECT_TRUE(errori[1].isEmpty()) << errori[1].toStdString();
     EXPECT_EQ(righe("PNOTA"), 2 * kPerUtente);

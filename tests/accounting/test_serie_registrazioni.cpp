@@ -13,12 +13,9 @@
 #include <DbError.h>
 #include <Istruzione.h>
 
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -148,28 +145,15 @@ TEST_F(Serie, AFailedEntryIsUndoneAloneAndTheOnesBeforeItAreCommitted) {
 // skipped.
 TEST_F(Serie, TwoUsersPostingInSeriesOnTheSameDateNeverShareOrSkipANumber) {
     constexpr int kPerUtente = 30;
-    std::atomic<int> pronti{0};
-    std::vector<QString> errori(2);
-    auto utente = [&](int indice) {
-        try {
-            SessioneContabile s(archivio.cartella(), indice + 1);
-            TSerieRegistrazioni serie(s.principale(), *s.dm, 4);
-            ++pronti;
-            while (pronti < 2) QThread::yieldCurrentThread();
-            for (int i = 0; i < kPerUtente; ++i) {
-                TRegistrazione r = Incasso(kGiorno, 100 + i);
-                serie.Scrivi(r, [&](int codice) { marca(s, codice); });
-            }
-            serie.Conferma();
-        } catch (const Errore &e) {
-            errori[static_cast<size_t>(indice)] = e.testo();
-        } catch (const std::exception &e) {
-            errori[static_cast<size_t>(indice)] = QString::fromUtf8(e.what());
+    const auto errori = test::DueUtenti(archivio.cartella(), [&](SessioneContabile &s, const auto &insieme) {
+        TSerieRegistrazioni serie(s.principale(), *s.dm, 4);
+        insieme();
+        for (int i = 0; i < kPerUtente; ++i) {
+            TRegistrazione r = Incasso(kGiorno, 100 + i);
+            serie.Scrivi(r, [&](int codice) { marca(s, codice); });
         }
-    };
-    std::thread primo(utente, 0), secondo(utente, 1);
-    primo.join();
-    secondo.join();
+        serie.Conferma();
+    });
     EXPECT_TRUE(errori[0].isEmpty()) << errori[0].toStdString();
     EXPECT_TRUE(errori[1].isEmpty()) << errori[1].toStdString();
     EXPECT_EQ(registrazioni().size(), static_cast<size_t>(2 * kPerUtente));
