@@ -23,7 +23,9 @@ class TDataModuleContabF;
 // caller changed on it before writing the entry (the posted marks of the
 // installments) becomes permanent with the entry or is undone with it: to
 // keep an entry and such marks in one unit of work, draw the entry's
-// internal code first (NuovoCodiceInterno), mark, then write.
+// internal code first (NuovoCodiceInterno), mark, then write. A run of many
+// entries writes them through TSerieRegistrazioni, which commits them in
+// series (ScriviInSerie).
 //
 // Registration numbers restart every day. The database keeps each number of
 // a day unique: when another user takes the number first, the writer takes
