@@ -8,11 +8,8 @@
 #include "Avanzamento.h"
 #include "EsportazioneRiba.h"
 #include "Formati.h"
-#include "Interrogazione.h"
+#include "InterrogazioneComando.h"
 #include "SessioneComando.h"
-#include "TabX.h"
-
-#include <DbError.h>
 
 #include <cstdio>
 
@@ -35,49 +32,22 @@ const QStringList kInterruttori{QStringLiteral("storico"), QStringLiteral("segna
 
 int ComandoEsportaRiba(const QStringList &lista) {
     const Argomenti a(lista, kInterruttori);
-    if (a.aiuto()) return mostraUso(kUso);
-    QStringList ammesse{QStringLiteral("titolo"), QStringLiteral("id"), QStringLiteral("file")};
-    ammesse << kInterruttori << SessioneComando::opzioniComuni();
-    if (!a.controlla(ammesse)) return usoSbagliato(kUso);
-    if (!a.posizionali().isEmpty())
-        return usoSbagliato(kUso, QStringLiteral("Argomento non previsto: \"%1\"").arg(a.posizionali().first()));
-    const bool perTitolo = a.ha(QStringLiteral("titolo"));
-    if (perTitolo == a.ha(QStringLiteral("id")))
-        return usoSbagliato(kUso, QStringLiteral("Indicare l'interrogazione con --titolo oppure con --id"));
-    bool idValido = true;
-    const qint64 idDato = perTitolo ? 0 : a.valore(QStringLiteral("id")).trimmed().toLongLong(&idValido);
-    if (!idValido || (!perTitolo && idDato <= 0))
-        return usoSbagliato(kUso, QStringLiteral("ID non valido: \"%1\"").arg(a.valore(QStringLiteral("id"))));
+    InterrogazioneComando scelta;
+    // Customers only: the RiBa file collects what customers owe.
+    if (const auto esito = LeggiInterrogazioneComando(a, QStringList{QStringLiteral("file")} + kInterruttori, kUso, 0, scelta))
+        return *esito;
     const QString file = a.valore(QStringLiteral("file")).trimmed();
     if (file.isEmpty()) return usoSbagliato(kUso, QStringLiteral("Manca l'opzione --file"));
-    const bool storico = a.ha(QStringLiteral("storico"));
     const bool si = a.ha(QStringLiteral("si"));
-    const auto &d = interrogazioni::Descrizione(0, storico);
+    const bool segna = a.ha(QStringLiteral("segna-emessa"));
 
-    SessioneComando sessione(a, si);
-    if (!sessione.aperta()) return 1;
-    try {
-        const qint64 id = perTitolo
-                              ? interrogazioni::IDPerTitolo(sessione.dataModule(), d, a.valore(QStringLiteral("titolo")))
-                              : idDato;
-        if (id <= 0 || !interrogazioni::LeggiDefinizione(sessione.sessione().IBDatabase1, d, id)) {
-            const QString cosa = storico ? QStringLiteral("La storicizzazione") : QStringLiteral("L'interrogazione");
-            const QString chiave = perTitolo ? QStringLiteral("con titolo \"%1\"").arg(a.valore(QStringLiteral("titolo")))
-                                             : QStringLiteral("con ID %1").arg(idDato);
-            sessione.messaggi().avviso(
-                QStringLiteral("%1 %2 non esiste tra quelle delle scadenze clienti").arg(cosa, chiave));
-            return 1;
-        }
-        const bool segna = a.ha(QStringLiteral("segna-emessa"));
+    return SuInterrogazione(a, scelta, si, [&](SessioneComando &sessione, const auto &definizione) {
         InterlocutoreRibaTesto interlocutore(sessione.dataModule(), sessione.messaggi(), file, segna, si);
         AvanzamentoTerminale avanzamento;
         const EsitoEsportazioneRiba esito =
-            EsportaRiba(sessione.dataModule(), 0, storico, id, interlocutore, avanzamento);
-        if (!esito.scritto || !esito.aggiornate || (segna && !storico && !esito.segnate)) return 1;
+            EsportaRiba(sessione.dataModule(), 0, scelta.storico, definizione.ID, interlocutore, avanzamento);
+        if (!esito.scritto || !esito.aggiornate || (segna && !scelta.storico && !esito.segnate)) return 1;
         stampaRiga(stdout, QString::number(esito.ricevute) + QLatin1Char(';') + formati::importo(esito.totale, false));
-    } catch (const db::DbError &e) {
-        sessione.messaggi().errore(e.messaggio());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -8,7 +8,7 @@
 #include "Avanzamento.h"
 #include "DMQuiralF.h"
 #include "Errore.h"
-#include "Interrogazione.h"
+#include "InterrogazioneComando.h"
 #include "MailScadCliDati.h"
 #include "ModuloContatti.h"
 #include "SessioneComando.h"
@@ -37,39 +37,18 @@ const QString kUsoInvia = QStringLiteral(
 int ComandoSegnalazioni(const QStringList &lista) {
     const QStringList interruttori{QStringLiteral("storico"), QStringLiteral("si")};
     const Argomenti a(lista, interruttori);
-    QStringList ammesse{QStringLiteral("titolo"), QStringLiteral("id"), QStringLiteral("profilo"), QStringLiteral("operazione")};
-    ammesse << interruttori;
-    if (a.aiuto()) return mostraUso(kUsoSegnalazioni);
-    if (const QString p = a.problema(ammesse); !p.isEmpty()) return usoSbagliato(kUsoSegnalazioni, p);
-    if (!a.posizionali().isEmpty())
-        return usoSbagliato(kUsoSegnalazioni, QStringLiteral("Argomento non previsto: \"%1\"").arg(a.posizionali().first()));
-    const bool perTitolo = a.ha(QStringLiteral("titolo"));
-    if (perTitolo == a.ha(QStringLiteral("id")))
-        return usoSbagliato(kUsoSegnalazioni, QStringLiteral("Indicare l'interrogazione con --titolo oppure con --id"));
-    bool idValido = true;
-    const qint64 idDato = perTitolo ? 0 : a.valore(QStringLiteral("id")).trimmed().toLongLong(&idValido);
-    if (!idValido || (!perTitolo && idDato <= 0))
-        return usoSbagliato(kUsoSegnalazioni, QStringLiteral("ID non valido: \"%1\"").arg(a.valore(QStringLiteral("id"))));
+    InterrogazioneComando scelta;
+    // Customers only: the reminders go to customers.
+    if (const auto esito = LeggiInterrogazioneComando(
+            a, QStringList{QStringLiteral("profilo"), QStringLiteral("operazione")} + interruttori, kUsoSegnalazioni, 0,
+            scelta))
+        return *esito;
     for (const char *opzione : {"profilo", "operazione"})
         if (!a.ha(QString::fromLatin1(opzione)))
             return usoSbagliato(kUsoSegnalazioni, QStringLiteral("Manca l'opzione --%1").arg(QLatin1String(opzione)));
-    const bool storico = a.ha(QStringLiteral("storico"));
-    const auto &d = interrogazioni::Descrizione(0, storico);
 
-    SessioneComando sessione(a, a.ha(QStringLiteral("si")));
-    if (!sessione.aperta()) return 1;
-    try {
-        db::Connection &connessione = sessione.sessione().IBDatabase1;
-        const qint64 id = perTitolo ? interrogazioni::IDPerTitolo(sessione.dataModule(), d, a.valore(QStringLiteral("titolo"))) : idDato;
-        const auto def = id > 0 ? interrogazioni::LeggiDefinizione(connessione, d, id) : std::nullopt;
-        if (!def) {
-            const QString cosa = storico ? QStringLiteral("La storicizzazione") : QStringLiteral("L'interrogazione");
-            const QString chiave = perTitolo ? QStringLiteral("con titolo \"%1\"").arg(a.valore(QStringLiteral("titolo")))
-                                             : QStringLiteral("con ID %1").arg(idDato);
-            sessione.messaggi().avviso(QStringLiteral("%1 %2 non esiste tra quelle delle scadenze clienti").arg(cosa, chiave));
-            return 1;
-        }
-        const auto rate = segnalazioni::ControllaApertura(sessione.dataModule(), d, def);
+    return SuInterrogazione(a, scelta, a.ha(QStringLiteral("si")), [&](SessioneComando &sessione, const auto &definizione) {
+        const auto rate = segnalazioni::ControllaApertura(sessione.dataModule(), scelta.descrizione(), definizione);
         if (!rate) return 1;
         TMailScadCliDati dati(sessione.dataModule(), *rate);
         AvanzamentoTerminale avanzamento;
@@ -77,11 +56,8 @@ int ComandoSegnalazioni(const QStringList &lista) {
                                                      avanzamento);
         if (!idLista) return a.ha(QStringLiteral("si")) || dati.CampoErrato != TMailScadCliDati::Campo::Nessuno ? 1 : 0;
         stampaRiga(stdout, QString::number(*idLista));
-    } catch (const db::DbError &e) {
-        sessione.messaggi().errore(e.messaggio());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int ComandoInviaSegnalazioni(const QStringList &lista) {

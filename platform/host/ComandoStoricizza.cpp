@@ -6,12 +6,9 @@
 
 #include "Argomenti.h"
 #include "Avanzamento.h"
-#include "Interrogazione.h"
+#include "InterrogazioneComando.h"
 #include "SessioneComando.h"
 #include "Storicizza.h"
-#include "TabX.h"
-
-#include <DbError.h>
 
 #include <cstdio>
 
@@ -29,40 +26,11 @@ const QString kUso = QStringLiteral(
 
 int ComandoStoricizza(const QStringList &lista) {
     const Argomenti a(lista, {QStringLiteral("help")});
-    if (a.aiuto()) return mostraUso(kUso);
-    QStringList ammesse{QStringLiteral("tipo"), QStringLiteral("titolo"), QStringLiteral("id"),
-                        QStringLiteral("titolo-storico"), QStringLiteral("help")};
-    ammesse << SessioneComando::opzioniComuni();
-    if (!a.controlla(ammesse)) return usoSbagliato(kUso);
-    if (!a.posizionali().isEmpty())
-        return usoSbagliato(kUso, QStringLiteral("Argomento non previsto: \"%1\"").arg(a.posizionali().first()));
-    if (!a.ha(QStringLiteral("tipo"))) return usoSbagliato(kUso, QStringLiteral("Manca l'opzione --tipo"));
-    const QString t = a.valore(QStringLiteral("tipo")).trimmed();
-    if (t != QLatin1String("0") && t != QLatin1String("1"))
-        return usoSbagliato(kUso, QStringLiteral("Tipo non valido: \"%1\"").arg(a.valore(QStringLiteral("tipo"))));
-    const int tipo = t.toInt();
-    const bool perTitolo = a.ha(QStringLiteral("titolo"));
-    if (perTitolo == a.ha(QStringLiteral("id")))
-        return usoSbagliato(kUso, QStringLiteral("Indicare l'interrogazione con --titolo oppure con --id"));
-    bool idValido = true;
-    const qint64 idDato = perTitolo ? 0 : a.valore(QStringLiteral("id")).trimmed().toLongLong(&idValido);
-    if (!idValido || (!perTitolo && idDato <= 0))
-        return usoSbagliato(kUso, QStringLiteral("ID non valido: \"%1\"").arg(a.valore(QStringLiteral("id"))));
-    const auto &d = interrogazioni::Descrizione(tipo, false);
+    InterrogazioneComando scelta;
+    if (const auto esito = LeggiInterrogazioneComando(a, {QStringLiteral("titolo-storico")}, kUso, std::nullopt, scelta))
+        return *esito;
 
-    SessioneComando sessione(a);
-    if (!sessione.aperta()) return 1;
-    try {
-        const qint64 id = perTitolo
-                              ? interrogazioni::IDPerTitolo(sessione.dataModule(), d, a.valore(QStringLiteral("titolo")))
-                              : idDato;
-        if (id <= 0 || !interrogazioni::LeggiDefinizione(sessione.sessione().IBDatabase1, d, id)) {
-            const QString chiave = perTitolo ? QStringLiteral("con titolo \"%1\"").arg(a.valore(QStringLiteral("titolo")))
-                                             : QStringLiteral("con ID %1").arg(idDato);
-            sessione.messaggi().avviso(QStringLiteral("L'interrogazione %1 non esiste tra quelle delle scadenze %2")
-                                           .arg(chiave, d.parolaTitolo));
-            return 1;
-        }
+    return SuInterrogazione(a, scelta, false, [&](SessioneComando &sessione, const auto &definizione) {
         // The prompt answered once, with the title given or the proposed
         // one; a refused title ends the command as a cancelled prompt would.
         bool chiesto = false;
@@ -72,12 +40,9 @@ int ComandoStoricizza(const QStringList &lista) {
             return a.ha(QStringLiteral("titolo-storico")) ? a.valore(QStringLiteral("titolo-storico")) : proposta;
         };
         AvanzamentoTerminale avanzamento;
-        const auto nuovo = storici::Storicizza(sessione.dataModule(), tipo, id, titolo, avanzamento);
+        const auto nuovo = storici::Storicizza(sessione.dataModule(), scelta.tipo, definizione.ID, titolo, avanzamento);
         if (!nuovo) return 1;
         stampaRiga(stdout, QString::number(*nuovo));
-    } catch (const db::DbError &e) {
-        sessione.messaggi().errore(e.messaggio());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
