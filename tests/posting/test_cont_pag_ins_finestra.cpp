@@ -57,6 +57,13 @@ TEST_F(FinestraPagInsoluto, DecodesTheCausaleAndChecksItOnSi) {
     d.show();
     EXPECT_TRUE(d.LabelNotaCredito->isVisible());
 
+    // Tab runs from the summary through the causale to the date and the answers.
+    QStringList tab;
+    for (QWidget *w = d.MemoRiepilogo->nextInFocusChain(); w != d.MemoRiepilogo; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty()) tab << w->objectName();
+    EXPECT_EQ(tab, (QStringList{QStringLiteral("EditCausalePag"), QStringLiteral("EditDataRegistraz"),
+                                QStringLiteral("ButtonSi"), QStringLiteral("ButtonNo")}));
+
     // Typing clears the decoding at once and fills it after the pause.
     QTest::keyClicks(d.EditCausalePag, QStringLiteral("1"));
     EXPECT_TRUE(d.StaticCausalePagTitolo->text().isEmpty());
