@@ -46,62 +46,7 @@ bool esisteConto(db::Connection &c, const QString &conto) {
 
 QString tabellaCausali(int tipo) { return tipo == 0 ? QStringLiteral("CAUPAGC") : QStringLiteral("CAUPAGF"); }
 
-// The flag and the identifier a posting writes.
-std::pair<QString, QString> colonneMarca(TipoContabilizzazione t) {
-    switch (t) {
-    case TipoContabilizzazione::Insoluto:
-        return {QStringLiteral("CONTABILIZZATO_INS"), QStringLiteral("ID_CONTABILIZZATO_INS")};
-    case TipoContabilizzazione::PagamentoInsoluto:
-        return {QStringLiteral("CONTABILIZZATO_PAGINS"), QStringLiteral("ID_CONTABILIZZATO_PAGINS")};
-    case TipoContabilizzazione::Pagamento:
-        break;
-    }
-    return {QStringLiteral("CONTABILIZZATO"), QStringLiteral("ID_CONTABILIZZATO")};
-}
-
 } // namespace
-
-// ---- Marks
-
-TMarcaContabilizzazione::TMarcaContabilizzazione(db::Connection &c, db::Transaction &tr, int tipo, qint64 sessione,
-                                                 DestinazioneMarca destinazione,
-                                                 TipoContabilizzazione contabilizzazione) {
-    const auto [flag, id] = colonneMarca(contabilizzazione);
-    const QString viva = rate::Nome(rate::DelTipo(tipo));
-    const QString storico = tipo == 0 ? QStringLiteral("STOSCACLIR") : QStringLiteral("STOSCAFORR");
-    // Each statement: the identifier first, then the installment's code.
-    auto prepara = [&](const QString &tabella, const QString &condizione) {
-        auto q = std::make_unique<db::Statement>(c, tr);
-        q->prepare(QStringLiteral("UPDATE %1 SET\n  %2=1,\n  %3=?\nWHERE\n  %4").arg(tabella, flag, id, condizione),
-                   false);
-        istruzioni_.push_back(std::move(q));
-    };
-    const QString nonContabilizzata = QStringLiteral("CODICEINTERNO=? AND COALESCE(%1,0)=0").arg(flag);
-    if (destinazione != DestinazioneMarca::Storico)
-        prepara(QStringLiteral("EDITASCA"),
-                QStringLiteral("CODICESESSIONE=%1 AND ").arg(sessione) + nonContabilizzata);
-    if (destinazione != DestinazioneMarca::Sessione) prepara(viva, nonContabilizzata);
-    // The snapshots keep what they froze; only the marks are brought over.
-    if (destinazione == DestinazioneMarca::Distinta) prepara(storico, QStringLiteral("CODICEINTERNO=?"));
-}
-
-TMarcaContabilizzazione::~TMarcaContabilizzazione() = default;
-
-void TMarcaContabilizzazione::Marca(qint64 codiceInterno, int codiceRegistrazione) {
-    for (size_t i = 0; i < istruzioni_.size(); ++i) {
-        db::Statement &q = *istruzioni_[i];
-        q.set(0, codiceRegistrazione);
-        q.set(1, codiceInterno);
-        q.execute();
-        // The snapshot rows are as many as the snapshots holding the
-        // installment, none included; the others are exactly one row.
-        const bool fotografie = istruzioni_.size() == 3 && i == 2;
-        if (!fotografie && q.rowsAffected() != 1)
-            throw Errore(kErroreMarca +
-                         QStringLiteral("la scadenza con codice interno %1 risulta già contabilizzata o non esiste più")
-                             .arg(codiceInterno));
-    }
-}
 
 // ---- The payment causale
 

@@ -22,6 +22,7 @@
 // entry.
 
 #include "Centesimi.h"
+#include "MarcaContabilizzazione.h"
 #include "TipiContabili.h"
 
 #include <QDate>
@@ -76,45 +77,6 @@ struct TCausalePagamento {
     Centesimi ImportoSpese;
     bool RipDataNum = false;     // the entry takes the document's date and number
     bool RipDataNumDesc = false; // the entry takes a description
-};
-
-// Where the posted mark of an installment is written.
-enum class DestinazioneMarca {
-    Sessione, // the session's row in EDITASCA (written back when the session closes)
-    Storico,  // the live installment (SCADCLI / SCADFOR): a session on a snapshot
-    // The session's row, the live installment and the installment's rows in
-    // every snapshot: "Contabilizza Distinta".
-    Distinta,
-};
-
-// Which posting a mark records: its flag and the identifier of its entry.
-enum class TipoContabilizzazione {
-    Pagamento,         // CONTABILIZZATO, ID_CONTABILIZZATO
-    Insoluto,          // CONTABILIZZATO_INS, ID_CONTABILIZZATO_INS
-    PagamentoInsoluto, // CONTABILIZZATO_PAGINS, ID_CONTABILIZZATO_PAGINS
-};
-
-// Marks installments posted (the posting's flag 1, its identifier the
-// entry's internal code) on the given transaction, with statements
-// prepared once. Only an installment not yet posted is marked: one that
-// is already posted, or gone, stops the posting with an Errore, so that
-// nothing is posted twice.
-class TMarcaContabilizzazione {
-public:
-    TMarcaContabilizzazione(db::Connection &connessione, db::Transaction &transazione, int tipo, qint64 sessione,
-                            DestinazioneMarca destinazione,
-                            TipoContabilizzazione contabilizzazione = TipoContabilizzazione::Pagamento);
-    ~TMarcaContabilizzazione();
-    TMarcaContabilizzazione(const TMarcaContabilizzazione &) = delete;
-    TMarcaContabilizzazione &operator=(const TMarcaContabilizzazione &) = delete;
-
-    // Throws db::DbError on a database failure (another user holding the
-    // row), Errore with the text to show when the installment is not there
-    // to mark.
-    void Marca(qint64 codiceInterno, int codiceRegistrazione);
-
-private:
-    std::vector<std::unique_ptr<db::Statement>> istruzioni_;
 };
 
 // "Attenzione: ..." when the payment causale cannot post, after reading it

@@ -162,14 +162,6 @@ std::optional<QString> controllaCausale(const DatiInsoluto &d) {
     return std::nullopt;
 }
 
-void annullaRetaining(db::Transaction &tr) {
-    try {
-        if (tr.active()) tr.rollbackRetaining();
-    } catch (const db::DbError &) {
-        // The transaction is lost with its connection: nothing of it stays.
-    }
-}
-
 } // namespace
 
 TContabInsoluto::TContabInsoluto(TSessioneEditaScad &sessione) : sessione_(sessione) {}
@@ -180,44 +172,19 @@ TContabInsoluto::Esito TContabInsoluto::Esegui(std::optional<qint64> codiceCorre
     using namespace insoluti;
     Esito esito;
     registrazioni_.clear();
-    if (!sessione_.Clienti() || !sessione_.Aperta() || sessione_.Storico()) return esito;
+    DatiInsoluto dati;
+    const std::optional<TAperturaInsoluto> apertura = ApriInsoluto(
+        sessione_, TipoContabilizzazione::Insoluto, codiceCorrente, annullaRicerca, esito.posizione,
+        [&](const TRigaInsoluto &r) -> std::optional<QString> {
+            dati = leggiDati(sessione_, r.CODICEINTERNO);
+            if (auto a = ControllaAnagrafica(dati.anagrafica)) return a;
+            return controllaCausale(dati);
+        });
+    if (!apertura) return esito;
+    const TRigaInsoluto &riga = apertura->riga;
+    const std::vector<TScadDaContab> &scadenze = apertura->scadenze;
     TDataModuleQuiralF &dm = sessione_.DataModule();
     Messaggi &m = dm.messaggi();
-
-    std::optional<TRigaInsoluto> riga;
-    DatiInsoluto dati;
-    std::vector<TScadDaContab> scadenze;
-    try {
-        riga = RigaCorrente(sessione_, Posting::Insoluto, codiceCorrente, annullaRicerca, esito.posizione);
-        if (!riga) return esito;
-        esito.posizione = riga->CODICEINTERNO;
-        const char *rifiuto = nullptr;
-        if (riga->PAGATO != 2)
-            rifiuto = "La scadenza selezionata non risulta insoluta";
-        else if (riga->CONTABILIZZATO_INS == 1)
-            rifiuto = "La scadenza selezionata ha già l'insoluto contabilizzato";
-        else if (!riga->CODICEPAGAMENTO)
-            rifiuto = "La scadenza selezionata non ha un pagamento assegnato";
-        else if (!riga->CODICENSBANCA)
-            rifiuto = "La scadenza selezionata non ha la ns. banca impostata";
-        if (rifiuto) {
-            m.avviso(QString::fromUtf8(rifiuto));
-            return esito;
-        }
-        dati = leggiDati(sessione_, riga->CODICEINTERNO);
-        if (auto a = ControllaAnagrafica(dati.anagrafica)) {
-            m.avviso(*a);
-            return esito;
-        }
-        if (auto c = controllaCausale(dati)) {
-            m.avviso(*c);
-            return esito;
-        }
-        scadenze = ScadenzeDaContabilizzare(sessione_, Posting::Insoluto, *riga);
-    } catch (const db::DbError &e) {
-        m.errore(kErroreLettura + e.messaggio());
-        return esito;
-    }
     if (scadenze.empty()) {
         m.avviso(QStringLiteral("Nessuna scadenza da contabilizzare"));
         return esito;
@@ -272,26 +239,17 @@ TContabInsoluto::Esito TContabInsoluto::Esegui(std::optional<qint64> codiceCorre
     TTabXForm &t = dm.TabX();
     db::Transaction &tr = t.IBTransaction1;
     std::optional<TSerieRegistrazioni> serie;
+    std::optional<TMarcaContabilizzazione> marca;
     try {
         serie.emplace(tr, contab);
+        marca.emplace(t.IBDatabase1, tr, 0, sessione_.CodiceSessione(), DestinazioneMarca::Sessione,
+                      TipoContabilizzazione::Insoluto);
     } catch (const db::DbError &e) {
         m.errore(kErroreMarche + e.messaggio());
         return esito;
     }
-    const auto segna = [&](qint64 codice, std::optional<int> registrazione) {
-        MarcaRiga(t.IBDatabase1, tr, sessione_.CodiceSessione(), Posting::Insoluto, codice, registrazione);
-    };
-
-    if (soloCapogruppo) {
-        try {
-            segna(riga->CODICEINTERNO, std::nullopt);
-            tr.commitRetaining();
-            esito.scritto = true;
-        } catch (const db::DbError &e) {
-            annullaRetaining(tr);
-            m.errore(kErroreMarche + e.messaggio());
-        }
-    }
+    if (soloCapogruppo)
+        esito.scritto = MarcaSoloCapogruppo(sessione_, TipoContabilizzazione::Insoluto, riga.CODICEINTERNO, kErroreMarche);
 
     // One unit of work per entry: its code, the mark (the head's too with
     // the last member) and the entry, kept or undone together.
@@ -301,8 +259,8 @@ TContabInsoluto::Esito TContabInsoluto::Esegui(std::optional<qint64> codiceCorre
         const bool ultima = i + 1 == daScrivere.size();
         try {
             serie->Scrivi(r, [&, codice = s->CODICEINTERNO](int registrazione) {
-                segna(codice, registrazione);
-                if (riga->Capogruppo() && ultima) segna(riga->CODICEINTERNO, std::nullopt);
+                marca->Marca(codice, registrazione);
+                if (riga.Capogruppo() && ultima) marca->Marca(riga.CODICEINTERNO, std::nullopt);
             });
         } catch (const db::DbError &e) {
             m.errore(kErroreMarche + e.messaggio());
@@ -314,12 +272,7 @@ TContabInsoluto::Esito TContabInsoluto::Esegui(std::optional<qint64> codiceCorre
             break;
         }
     }
-    try {
-        serie->Conferma();
-    } catch (const Errore &e) {
-        m.errore(e.testo());
-    }
-    registrazioni_ = serie->Confermate();
+    registrazioni_ = ConcludiSerie(*serie, m);
     if (!registrazioni_.empty()) esito.scritto = true;
     // The marks stand for entries already in the ledger: the session is
     // written back at closing without asking.

@@ -94,62 +94,33 @@ TContPagInsoluto::Esito TContPagInsoluto::Esegui(std::optional<qint64> codiceCor
     using namespace insoluti;
     Esito esito;
     registrazioni_.clear();
-    if (!sessione_.Clienti() || !sessione_.Aperta() || sessione_.Storico()) return esito;
+    TAnagraficaInsoluto anagrafica;
+    std::optional<TAperturaInsoluto> apertura =
+        ApriInsoluto(sessione_, TipoContabilizzazione::PagamentoInsoluto, codiceCorrente, annullaRicerca,
+                     esito.posizione, [&](const TRigaInsoluto &r) {
+                         anagrafica = leggiAnagrafica(sessione_, r.CODICEINTERNO);
+                         return ControllaAnagrafica(anagrafica);
+                     });
+    if (!apertura) return esito;
+    const TRigaInsoluto &riga = apertura->riga;
+    std::vector<TScadDaContab> &scadenze = apertura->scadenze;
+    std::erase_if(scadenze, [](const TScadDaContab &s) { return s.GiaContabilizzata; });
     TDataModuleQuiralF &dm = sessione_.DataModule();
     Messaggi &m = dm.messaggi();
     TTabXForm &t = dm.TabX();
 
-    std::optional<TRigaInsoluto> riga;
-    TAnagraficaInsoluto anagrafica;
-    std::vector<TScadDaContab> scadenze;
-    try {
-        riga = RigaCorrente(sessione_, Posting::PagamentoInsoluto, codiceCorrente, annullaRicerca, esito.posizione);
-        if (!riga) return esito;
-        esito.posizione = riga->CODICEINTERNO;
-        const char *rifiuto = nullptr;
-        if (riga->PAGATO != 3)
-            rifiuto = "Per la scadenza selezionata non risulta pagato l'insoluto";
-        else if (riga->CONTABILIZZATO_PAGINS == 1)
-            rifiuto = "La scadenza selezionata ha già il pagamento dell'insoluto contabilizzato";
-        else if (!riga->CODICEPAGAMENTO)
-            rifiuto = "La scadenza selezionata non ha un pagamento assegnato";
-        if (rifiuto) {
-            m.avviso(QString::fromUtf8(rifiuto));
-            return esito;
-        }
-        anagrafica = leggiAnagrafica(sessione_, riga->CODICEINTERNO);
-        if (auto a = ControllaAnagrafica(anagrafica)) {
-            m.avviso(*a);
-            return esito;
-        }
-        scadenze = ScadenzeDaContabilizzare(sessione_, Posting::PagamentoInsoluto, *riga);
-    } catch (const db::DbError &e) {
-        m.errore(kErroreLettura + e.messaggio());
-        return esito;
-    }
-    std::erase_if(scadenze, [](const TScadDaContab &s) { return s.GiaContabilizzata; });
-
     TDataModuleContabF contab(t, m);
     if (!contab.Connesso()) return esito;
     db::Transaction &tr = t.IBTransaction1;
-    const auto segnaCapogruppo = [&] {
-        MarcaRiga(t.IBDatabase1, tr, sessione_.CodiceSessione(), Posting::PagamentoInsoluto, riga->CODICEINTERNO,
-                  std::nullopt);
-    };
 
     // A head whose members an earlier run posted all: only its own mark is
     // missing.
     if (scadenze.empty()) {
-        if (!riga->Capogruppo()) return esito;
-        try {
-            if (!tr.active()) tr.start();
-            segnaCapogruppo();
-            tr.commitRetaining();
+        if (!riga.Capogruppo()) return esito;
+        if (MarcaSoloCapogruppo(sessione_, TipoContabilizzazione::PagamentoInsoluto, riga.CODICEINTERNO,
+                                kErroreSessione)) {
             esito.scritto = true;
             sessione_.Modificato = sessione_.MarcheRegistrate = true;
-        } catch (const db::DbError &e) {
-            if (tr.active()) tr.rollbackRetaining();
-            m.errore(kErroreSessione + e.messaggio());
         }
         return esito;
     }
@@ -167,8 +138,11 @@ TContPagInsoluto::Esito TContPagInsoluto::Esegui(std::optional<qint64> codiceCor
 
     const bool raggruppata = t.ValoreTabX(QStringLiteral("StdContabScad")).trimmed().toInt() == 1;
     std::optional<TSerieRegistrazioni> serie;
+    std::optional<TMarcaContabilizzazione> marca;
     try {
         serie.emplace(tr, contab);
+        marca.emplace(t.IBDatabase1, tr, 0, sessione_.CodiceSessione(), DestinazioneMarca::Sessione,
+                      TipoContabilizzazione::PagamentoInsoluto);
     } catch (const db::DbError &e) {
         m.errore(kErroreSessione + e.messaggio());
         return esito;
@@ -192,9 +166,8 @@ TContPagInsoluto::Esito TContPagInsoluto::Esegui(std::optional<qint64> codiceCor
                                                     dati->Data, descrizione);
         try {
             serie->Scrivi(r, [&](int registrazione) {
-                MarcaRiga(t.IBDatabase1, tr, sessione_.CodiceSessione(), Posting::PagamentoInsoluto, s.CODICEINTERNO,
-                          registrazione);
-                if (riga->Capogruppo() && ultima) segnaCapogruppo();
+                marca->Marca(s.CODICEINTERNO, registrazione);
+                if (riga.Capogruppo() && ultima) marca->Marca(riga.CODICEINTERNO, std::nullopt);
             });
         } catch (const db::DbError &e) {
             m.errore(kErroreSessione + e.messaggio());
@@ -204,12 +177,7 @@ TContPagInsoluto::Esito TContPagInsoluto::Esegui(std::optional<qint64> codiceCor
             break;
         }
     }
-    try {
-        serie->Conferma();
-    } catch (const Errore &e) {
-        m.errore(e.testo());
-    }
-    registrazioni_ = serie->Confermate();
+    registrazioni_ = ConcludiSerie(*serie, m);
     if (!registrazioni_.empty()) {
         esito.scritto = true;
         // The marks stand for entries already in the ledger: the session is

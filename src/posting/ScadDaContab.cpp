@@ -1,8 +1,10 @@
 #include "ScadDaContab.h"
 
 #include "DMQuiralF.h"
+#include "Errore.h"
 #include "Formati.h"
 #include "Messaggi.h"
+#include "SerieRegistrazioni.h"
 #include "SessioneEdita.h"
 #include "TabX.h"
 
@@ -43,9 +45,25 @@ std::optional<TRigaInsoluto> leggiRiga(TSessioneEditaScad &s, qint64 codice) {
 
 QString virgolette(const QString &testo) { return QLatin1Char('"') + testo + QLatin1Char('"'); }
 
+// The row's state for the posting: the first refusal, or nothing.
+const char *rifiutoRiga(const TRigaInsoluto &r, TipoContabilizzazione posting) {
+    if (posting == TipoContabilizzazione::Insoluto) {
+        if (r.PAGATO != 2) return "La scadenza selezionata non risulta insoluta";
+        if (r.CONTABILIZZATO_INS == 1) return "La scadenza selezionata ha già l'insoluto contabilizzato";
+    } else {
+        if (r.PAGATO != 3) return "Per la scadenza selezionata non risulta pagato l'insoluto";
+        if (r.CONTABILIZZATO_PAGINS == 1)
+            return "La scadenza selezionata ha già il pagamento dell'insoluto contabilizzato";
+    }
+    if (!r.CODICEPAGAMENTO) return "La scadenza selezionata non ha un pagamento assegnato";
+    if (posting == TipoContabilizzazione::Insoluto && !r.CODICENSBANCA)
+        return "La scadenza selezionata non ha la ns. banca impostata";
+    return nullptr;
+}
+
 } // namespace
 
-std::optional<TRigaInsoluto> RigaCorrente(TSessioneEditaScad &sessione, Posting posting,
+std::optional<TRigaInsoluto> RigaCorrente(TSessioneEditaScad &sessione, TipoContabilizzazione posting,
                                           std::optional<qint64> codiceCorrente,
                                           const std::function<void()> &annullaRicerca,
                                           std::optional<qint64> &posizione) {
@@ -58,7 +76,7 @@ std::optional<TRigaInsoluto> RigaCorrente(TSessioneEditaScad &sessione, Posting 
     }
     if (riga->RAGGRUPPATO != 1) return riga;
     const QString domanda =
-        posting == Posting::Insoluto
+        posting == TipoContabilizzazione::Insoluto
             ? QStringLiteral("Scadenza raggruppata: impossibile contabilizzare l'insoluto della singola scadenza. Mi "
                              "posiziono sulla scadenza capogruppo?")
             : QStringLiteral("Scadenza raggruppata: impossibile contabilizzare ilpagamento insoluto della singola "
@@ -76,11 +94,10 @@ std::optional<TRigaInsoluto> RigaCorrente(TSessioneEditaScad &sessione, Posting 
     return riga;
 }
 
-std::vector<TScadDaContab> ScadenzeDaContabilizzare(TSessioneEditaScad &sessione, Posting posting,
+std::vector<TScadDaContab> ScadenzeDaContabilizzare(TSessioneEditaScad &sessione, TipoContabilizzazione posting,
                                                     const TRigaInsoluto &riga) {
     TTabXForm &t = sessione.DataModule().TabX();
-    const QString marca = posting == Posting::Insoluto ? QStringLiteral("CONTABILIZZATO_INS")
-                                                        : QStringLiteral("CONTABILIZZATO_PAGINS");
+    const QString marca = ColonneMarca(posting).first;
     db::Istruzione istruzione(
         QStringList{QStringLiteral("SELECT"),
                     QStringLiteral("  NUMERORATA, DATASCADENZA, IMPORTORATA, DATADOCUMENTO, NUMERODOCUMENTO,"),
@@ -107,7 +124,7 @@ std::vector<TScadDaContab> ScadenzeDaContabilizzare(TSessioneEditaScad &sessione
         s.IDDOCUMENTO = q->testo(6);
         s.CODICEINTERNO = q->intero64(7);
         s.TIPODOC = q->intero(8);
-        if (posting == Posting::PagamentoInsoluto) s.NOTE = q->testo(9);
+        if (posting == TipoContabilizzazione::PagamentoInsoluto) s.NOTE = q->testo(9);
         // A head's member posted by a run that stopped half way; a single
         // row was refused by the checks before getting here.
         s.GiaContabilizzata = riga.Capogruppo() && q->intero(10) == 1;
@@ -117,27 +134,63 @@ std::vector<TScadDaContab> ScadenzeDaContabilizzare(TSessioneEditaScad &sessione
     return scadenze;
 }
 
-void MarcaRiga(db::Connection &c, db::Transaction &tr, qint64 sessione, Posting posting, qint64 codice,
-               std::optional<int> registrazione) {
-    const bool insoluto = posting == Posting::Insoluto;
-    db::Statement q(c, tr);
-    q.prepare(insoluto ? QStringLiteral("UPDATE EDITASCA SET\n  CONTABILIZZATO_INS=1,\n  ID_CONTABILIZZATO_INS=?\n"
-                                        "WHERE CODICESESSIONE=? AND\n  CODICEINTERNO=? AND\n"
-                                        "  COALESCE(CONTABILIZZATO_INS,0)=0")
-                       : QStringLiteral("UPDATE EDITASCA SET\n  CONTABILIZZATO_PAGINS=1,\n  ID_CONTABILIZZATO_PAGINS=?\n"
-                                        "WHERE CODICESESSIONE=? AND\n  CODICEINTERNO=? AND\n"
-                                        "  COALESCE(CONTABILIZZATO_PAGINS,0)=0"),
-              false);
-    if (registrazione)
-        q.set(0, *registrazione);
-    else
-        q.setNull(0);
-    q.set(1, sessione);
-    q.set(2, codice);
-    q.execute();
-    if (q.rowsAffected() != 1)
-        throw db::DbError(
-            QStringLiteral("la scadenza con codice interno %1 risulta già contabilizzata o non esiste più").arg(codice));
+std::optional<TAperturaInsoluto> ApriInsoluto(TSessioneEditaScad &sessione, TipoContabilizzazione posting,
+                                              std::optional<qint64> codiceCorrente,
+                                              const std::function<void()> &annullaRicerca,
+                                              std::optional<qint64> &posizione, const ControlloInsoluto &controlli) {
+    if (!sessione.Clienti() || !sessione.Aperta() || sessione.Storico()) return std::nullopt;
+    Messaggi &m = sessione.DataModule().messaggi();
+    try {
+        std::optional<TRigaInsoluto> riga =
+            RigaCorrente(sessione, posting, codiceCorrente, annullaRicerca, posizione);
+        if (!riga) return std::nullopt;
+        posizione = riga->CODICEINTERNO;
+        if (const char *rifiuto = rifiutoRiga(*riga, posting)) {
+            m.avviso(QString::fromUtf8(rifiuto));
+            return std::nullopt;
+        }
+        if (controlli) {
+            if (const std::optional<QString> avviso = controlli(*riga)) {
+                m.avviso(*avviso);
+                return std::nullopt;
+            }
+        }
+        std::vector<TScadDaContab> scadenze = ScadenzeDaContabilizzare(sessione, posting, *riga);
+        return TAperturaInsoluto{*riga, std::move(scadenze)};
+    } catch (const db::DbError &e) {
+        m.errore(QStringLiteral("Errore interno durante la lettura dei dati:\r\n") + e.messaggio());
+        return std::nullopt;
+    }
+}
+
+bool MarcaSoloCapogruppo(TSessioneEditaScad &sessione, TipoContabilizzazione posting, qint64 capogruppo,
+                         const QString &intestazione) {
+    TTabXForm &t = sessione.DataModule().TabX();
+    db::Transaction &tr = t.IBTransaction1;
+    try {
+        if (!tr.active()) tr.start();
+        TMarcaContabilizzazione(t.IBDatabase1, tr, 0, sessione.CodiceSessione(), DestinazioneMarca::Sessione, posting)
+            .Marca(capogruppo, std::nullopt);
+        tr.commitRetaining();
+        return true;
+    } catch (const db::DbError &e) {
+        try {
+            if (tr.active()) tr.rollbackRetaining();
+        } catch (const db::DbError &) {
+            // The transaction is lost with its connection: nothing of it stays.
+        }
+        sessione.DataModule().messaggi().errore(intestazione + e.messaggio());
+        return false;
+    }
+}
+
+std::vector<int> ConcludiSerie(TSerieRegistrazioni &serie, Messaggi &m) {
+    try {
+        serie.Conferma();
+    } catch (const Errore &e) {
+        m.errore(e.testo());
+    }
+    return serie.Confermate();
 }
 
 QStringList TestaRiepilogo(const TScadDaContab &s) {

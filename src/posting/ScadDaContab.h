@@ -1,12 +1,16 @@
 #pragma once
 
 // What the two postings of a returned RiBa bill share ("Contabilizza
-// Insoluto" and "Contab. pag. insoluto"): the current row of the editing
-// session, redirected from a group member to its head, the installments an
-// entry is made for (a head's members, or the row itself), and the lines
-// of the summary the two dialogs show.
+// Insoluto" and "Contab. pag. insoluto"): their opening (the current row of
+// the editing session, redirected from a group member to its head, its
+// checks, the installments an entry is made for: a head's members, or the
+// row itself), the head marked alone, the end of the series, and the lines
+// of the summary the two dialogs show. Which of the two postings is given
+// as TipoContabilizzazione::Insoluto or PagamentoInsoluto: the texts and
+// the mark differ.
 
 #include "Centesimi.h"
+#include "MarcaContabilizzazione.h"
 
 #include <QDate>
 #include <QString>
@@ -16,12 +20,9 @@
 #include <optional>
 #include <vector>
 
+class Messaggi;
+class TSerieRegistrazioni;
 class TSessioneEditaScad;
-
-namespace db {
-class Connection;
-class Transaction;
-} // namespace db
 
 // One installment to post, one entry each.
 struct TScadDaContab {
@@ -56,15 +57,12 @@ struct TRigaInsoluto {
 
 namespace insoluti {
 
-// Which of the two postings: the texts and the mark differ.
-enum class Posting { Insoluto, PagamentoInsoluto };
-
 // The current row, read on the session's main transaction; a member is
 // redirected to its head when the user agrees (after 'annullaRicerca', so
 // that the grid can show the head). Nothing when the click ends here (the
 // warning or the "No" already given); 'posizione' is set to the head when
 // the cursor is to move there. Throws db::DbError.
-std::optional<TRigaInsoluto> RigaCorrente(TSessioneEditaScad &sessione, Posting posting,
+std::optional<TRigaInsoluto> RigaCorrente(TSessioneEditaScad &sessione, TipoContabilizzazione posting,
                                           std::optional<qint64> codiceCorrente,
                                           const std::function<void()> &annullaRicerca,
                                           std::optional<qint64> &posizione);
@@ -72,15 +70,41 @@ std::optional<TRigaInsoluto> RigaCorrente(TSessioneEditaScad &sessione, Posting 
 // The installments of the entries: a head's members by NUMERORATA, or the
 // row itself; those whose mark of this posting is already set are flagged.
 // Throws db::DbError.
-std::vector<TScadDaContab> ScadenzeDaContabilizzare(TSessioneEditaScad &sessione, Posting posting,
+std::vector<TScadDaContab> ScadenzeDaContabilizzare(TSessioneEditaScad &sessione, TipoContabilizzazione posting,
                                                     const TRigaInsoluto &riga);
 
-// Marks a session row posted (the posting's flag 1, its identifier the
-// entry's internal code, or NULL for a grouping head) on the given
-// transaction, only while it is not posted yet: a row already posted, or
-// gone, throws db::DbError, so that nothing is posted twice.
-void MarcaRiga(db::Connection &connessione, db::Transaction &transazione, qint64 sessione, Posting posting,
-               qint64 codiceInterno, std::optional<int> registrazione);
+// What the opening of a posting found: the row (a head when redirected)
+// and its installments.
+struct TAperturaInsoluto {
+    TRigaInsoluto riga;
+    std::vector<TScadDaContab> scadenze;
+};
+
+// The posting's own reading and checks of the row after the shared ones:
+// the first warning, or nothing. May throw db::DbError.
+using ControlloInsoluto = std::function<std::optional<QString>(const TRigaInsoluto &)>;
+
+// The opening both postings make, in order: a customer session, open, not
+// on a snapshot; the current row (RigaCorrente), where the cursor goes
+// ('posizione'); the row's state for the posting (returned unpaid or paid
+// after it, not posted yet, with payment terms and, for the unpaid
+// posting, our bank); the posting's own 'controlli'; the installments to
+// post. Each refusal a warning; a database failure "Errore interno durante
+// la lettura dei dati:". Nothing when the click ends here.
+std::optional<TAperturaInsoluto> ApriInsoluto(TSessioneEditaScad &sessione, TipoContabilizzazione posting,
+                                              std::optional<qint64> codiceCorrente,
+                                              const std::function<void()> &annullaRicerca,
+                                              std::optional<qint64> &posizione, const ControlloInsoluto &controlli);
+
+// Marks a grouping head of the session alone, when an earlier run posted
+// all its members, and commits the main transaction (retaining). False when it fails: nothing changed, the error
+// shown after 'intestazione'.
+bool MarcaSoloCapogruppo(TSessioneEditaScad &sessione, TipoContabilizzazione posting, qint64 capogruppo,
+                         const QString &intestazione);
+
+// Commits what the series left uncommitted (an error shown when it
+// cannot) and gives the internal codes of the entries committed.
+std::vector<int> ConcludiSerie(TSerieRegistrazioni &serie, Messaggi &messaggi);
 
 // Lines 1 and 2 of an installment's summary: "Documento n° 12 del
 // 10/01/2024 (linea FT)" (and "    *** NOTA CREDITO ***" for a credit

@@ -1,10 +1,20 @@
 #pragma once
 
 // For the tests of the unpaid and paid-after-unpaid postings: a customer
-// session of returned RiBa bills ready to post.
+// session of returned RiBa bills ready to post, the fixture of the
+// postings' tests and, for the window tests, the fixture of the dialogs
+// and the session page.
 
+#include "Avanzamento.h"
+#include "MarcaContabilizzazione.h"
 #include "RateSessione.h"
+#include "Sessione.h"
 #include "SessioneContabile.h"
+#include "SessioneEdita.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace test {
 
@@ -64,4 +74,99 @@ inline void RatePagateDopoInsoluto(ArchivioDitta &a) {
                             "RIPDATANUMDESC) VALUES (1, 'INS', 'Pagamento insoluto', 60, 1, 1)"));
 }
 
+// The fixture of the postings' tests: the company database, whose
+// installments the suite sets, and the customer session of definition 1,
+// opened by apri() as the interrogation window opens it.
+class SessioneInsoluto : public ::testing::Test {
+protected:
+    // 'posting' names the mark marche() reads.
+    explicit SessioneInsoluto(TipoContabilizzazione posting) : posting_(posting) {}
+
+    ArchivioDitta archivio;
+    Avanzamento avanzamento;
+    std::unique_ptr<Sessione> s;
+    std::unique_ptr<TSessioneEditaScad> sessione;
+
+    void apri() {
+        s = std::make_unique<Sessione>(archivio.cartella());
+        sessione = std::make_unique<TSessioneEditaScad>(*s->dm, 0, false);
+        s->messaggi.rispondi(true);
+        ASSERT_TRUE(sessione->Apri(1, avanzamento)) << s->messaggi.testi().join(QLatin1Char('\n')).toStdString();
+        s->messaggi.svuota();
+    }
+    void TearDown() override {
+        sessione.reset();
+        s.reset();
+    }
+
+    // "code:flag:identifier" of the session's rows for the posting's mark
+    // (0 and -1 where NULL).
+    QStringList marche() {
+        const auto [flag, id] = ColonneMarca(posting_);
+        return colonna(archivio,
+                       QStringLiteral("SELECT CODICEINTERNO || ':' || COALESCE(%1, 0) || ':' || COALESCE(%2, -1) "
+                                      "FROM EDITASCA WHERE CODICESESSIONE=? ORDER BY CODICEINTERNO")
+                           .arg(flag, id),
+                       {sessione->CodiceSessione()});
+    }
+    // The lines of an entry, "conto;side;amount".
+    QStringList movimenti(int codice) {
+        return colonna(archivio,
+                       QStringLiteral("SELECT CONTO || ';' || DAREAVERE || ';' || IMPORTOTOTALE FROM PNOTAMOV "
+                                      "WHERE CODICEREGISTRAZIONE=? ORDER BY NRIGA"),
+                       {codice});
+    }
+    int registrazioni() { return archivio.valore(QStringLiteral("SELECT COUNT(*) FROM PNOTA")).toInt(); }
+
+private:
+    TipoContabilizzazione posting_;
+};
+
 } // namespace test
+
+#ifdef QT_WIDGETS_LIB
+
+#include "ComandiIntScad.h"
+#include "EditaScadEdit1.h"
+#include "IntScad.h"
+#include "PaginaSessione.h"
+#include "RavoQuery.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace test {
+
+// The fixture of the window tests: the company database with the
+// installments 'Rate' sets; the windows left open are deleted after each
+// test.
+template <void (*Rate)(ArchivioDitta &)>
+class FinestraInsoluto : public ::testing::Test {
+protected:
+    ArchivioDitta archivio;
+    void SetUp() override { Rate(archivio); }
+    void TearDown() override {
+        for (QWidget *w : QApplication::topLevelWidgets()) delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The interrogation window 'f', shown with the session page's commands
+    // and the session of definition 1 open; 'pulsante' is the command, enabled.
+    void apriPagina(Sessione &s, TIntScadForm &f, ComandoSessione comando, QPushButton *&pulsante) {
+        CollegaComandiIntScad(f);
+        f.show();
+        s.messaggi.rispondi(true);
+        ASSERT_TRUE(f.PaginaSessione->EditaScadenze(1)) << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
+        s.messaggi.svuota();
+        pulsante = f.PaginaSessione->EditaScadEdit1Frame->Pulsante(comando);
+        ASSERT_TRUE(pulsante->isEnabled());
+    }
+    // The grid's row of an installment.
+    static int rigaDi(TIntScadForm &f, qint64 codice) {
+        return f.QueryEditaScad->Trova({QStringLiteral("CODICEINTERNO")}, {QString::number(codice)});
+    }
+};
+
+} // namespace test
+
+#endif

@@ -29,15 +29,7 @@ namespace {
 using test::ArchivioDitta;
 using test::Sessione;
 
-class FinestraPagInsoluto : public ::testing::Test {
-protected:
-    ArchivioDitta archivio;
-    void SetUp() override { test::RatePagateDopoInsoluto(archivio); }
-    void TearDown() override {
-        for (QWidget *w : QApplication::topLevelWidgets()) delete w;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using FinestraPagInsoluto = test::FinestraInsoluto<test::RatePagateDopoInsoluto>;
 
 TEST_F(FinestraPagInsoluto, DecodesTheCausaleAndChecksItOnSi) {
     Sessione s(archivio.cartella());
@@ -56,6 +48,13 @@ TEST_F(FinestraPagInsoluto, DecodesTheCausaleAndChecksItOnSi) {
     EXPECT_EQ(d.ButtonCausalePag->text(), QStringLiteral("C&ausale contabilizzazione"));
     d.show();
     EXPECT_TRUE(d.LabelNotaCredito->isVisible());
+
+    // Tab runs from the summary through the causale to the date and the answers.
+    QStringList tab;
+    for (QWidget *w = d.MemoRiepilogo->nextInFocusChain(); w != d.MemoRiepilogo; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty()) tab << w->objectName();
+    EXPECT_EQ(tab, (QStringList{QStringLiteral("EditCausalePag"), QStringLiteral("EditDataRegistraz"),
+                                QStringLiteral("ButtonSi"), QStringLiteral("ButtonNo")}));
 
     // Typing clears the decoding at once and fills it after the pause.
     QTest::keyClicks(d.EditCausalePag, QStringLiteral("1"));
@@ -93,17 +92,9 @@ TEST_F(FinestraPagInsoluto, DecodesTheCausaleAndChecksItOnSi) {
 TEST_F(FinestraPagInsoluto, PostsTheCurrentRowFromTheSessionPage) {
     Sessione s(archivio.cartella());
     TIntScadForm f(*s.dm, 0, 0);
-    CollegaComandiIntScad(f);
-    f.show();
-    s.messaggi.rispondi(true);
-    ASSERT_TRUE(f.PaginaSessione->EditaScadenze(1)) << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
-    s.messaggi.svuota();
-    QPushButton *comando = f.PaginaSessione->EditaScadEdit1Frame->Pulsante(ComandoSessione::ContabPagInsoluto);
-    ASSERT_TRUE(comando->isEnabled());
-    auto rigaDi = [&f](qint64 codice) {
-        return f.QueryEditaScad->Trova({QStringLiteral("CODICEINTERNO")}, {QString::number(codice)});
-    };
-    f.GridEditaScad->setRigaCorrente(rigaDi(1));
+    QPushButton *comando = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apriPagina(s, f, ComandoSessione::ContabPagInsoluto, comando));
+    f.GridEditaScad->setRigaCorrente(rigaDi(f, 1));
     quandoAperto<TContPagInsForm>([](TContPagInsForm *d) {
         d->EditCausalePag->setText(QStringLiteral("1"));
         d->EditDataRegistraz->setText(QStringLiteral("20/04/2024"));
@@ -113,7 +104,7 @@ TEST_F(FinestraPagInsoluto, PostsTheCurrentRowFromTheSessionPage) {
     EXPECT_TRUE(s.messaggi.testi().isEmpty()) << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM PNOTA WHERE DATAREGISTRAZIONE='2024-04-20'")).toInt(), 1);
     EXPECT_EQ(f.QueryEditaScad->Valore(f.GridEditaScad->rigaCorrente(), QStringLiteral("CODICEINTERNO")).toLongLong(), 1);
-    EXPECT_EQ(f.QueryEditaScad->Valore(rigaDi(1), QStringLiteral("CONTABILIZZATO_PAGINS")).toInt(), 1);
+    EXPECT_EQ(f.QueryEditaScad->Valore(rigaDi(f, 1), QStringLiteral("CONTABILIZZATO_PAGINS")).toInt(), 1);
     EXPECT_TRUE(f.PaginaSessione->Sessione().Modificato);
 }
 

@@ -75,15 +75,7 @@ TEST(ContabInsolutForm, ShowsTheSummaryAndRefusesAMissingOrInvalidDate) {
     EXPECT_EQ(d.DataRegistrazione(), QDate(2024, 4, 16));
 }
 
-class PaginaInsoluto : public ::testing::Test {
-protected:
-    ArchivioDitta archivio;
-    void SetUp() override { test::RateInsoluto(archivio); }
-    void TearDown() override {
-        for (QWidget *w : QApplication::topLevelWidgets()) delete w;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using PaginaInsoluto = test::FinestraInsoluto<test::RateInsoluto>;
 
 // A member of a group: the command asks to move to the head, shows the
 // dialog with the head's three members, posts them and leaves the cursor
@@ -91,19 +83,10 @@ protected:
 TEST_F(PaginaInsoluto, PostsTheCurrentRowFromTheSessionPage) {
     Sessione s(archivio.cartella());
     TIntScadForm f(*s.dm, 0, 0);
-    CollegaComandiIntScad(f);
-    f.show();
-    s.messaggi.rispondi(true);
-    ASSERT_TRUE(f.PaginaSessione->EditaScadenze(1)) << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
-    s.messaggi.svuota();
-    QPushButton *comando = f.PaginaSessione->EditaScadEdit1Frame->Pulsante(ComandoSessione::ContabilizzaInsoluto);
-    ASSERT_TRUE(comando->isEnabled());
+    QPushButton *comando = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apriPagina(s, f, ComandoSessione::ContabilizzaInsoluto, comando));
     EXPECT_EQ(comando->text(), QStringLiteral("Contabilizza Insoluto"));
-
-    auto rigaDi = [&f](qint64 codice) {
-        return f.QueryEditaScad->Trova({QStringLiteral("CODICEINTERNO")}, {QString::number(codice)});
-    };
-    f.GridEditaScad->setRigaCorrente(rigaDi(5));
+    f.GridEditaScad->setRigaCorrente(rigaDi(f, 5));
     QString memo, cliente;
     quandoAperto<TContabInsolutForm>([&](TContabInsolutForm *d) {
         memo = d->MemoRiepilogo->toPlainText();
@@ -120,8 +103,8 @@ TEST_F(PaginaInsoluto, PostsTheCurrentRowFromTheSessionPage) {
     EXPECT_EQ(memo.count(QStringLiteral("Descrizione aggiuntiva: *INS")), 3);
     EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM PNOTA WHERE DATAREGISTRAZIONE='2024-04-15'")).toInt(), 3);
     EXPECT_EQ(f.QueryEditaScad->Valore(f.GridEditaScad->rigaCorrente(), QStringLiteral("CODICEINTERNO")).toLongLong(), 3);
-    EXPECT_EQ(f.QueryEditaScad->Valore(rigaDi(3), QStringLiteral("CONTABILIZZATO_INS")).toInt(), 1);
-    EXPECT_EQ(f.QueryEditaScad->Valore(rigaDi(4), QStringLiteral("CONTABILIZZATO_INS")).toInt(), 1);
+    EXPECT_EQ(f.QueryEditaScad->Valore(rigaDi(f, 3), QStringLiteral("CONTABILIZZATO_INS")).toInt(), 1);
+    EXPECT_EQ(f.QueryEditaScad->Valore(rigaDi(f, 4), QStringLiteral("CONTABILIZZATO_INS")).toInt(), 1);
     EXPECT_TRUE(f.PaginaSessione->Sessione().Modificato);
 }
 

@@ -4,11 +4,9 @@
 // redirected to its head, the refusals, and an entry and its mark as one
 // unit of work when a failure stops the run between two entries.
 
-#include "Avanzamento.h"
 #include "ContabInsoluto.h"
 #include "DMQuiralF.h"
 #include "RateInsoluto.h"
-#include "SessioneEdita.h"
 #include "TabX.h"
 
 #include <Istruzione.h>
@@ -65,25 +63,14 @@ TEST(RiepilogoInsoluto, PutsTheAmountInTheColumnOfItsSide) {
               QStringLiteral("05001000001 |               |          0,00 | "));
 }
 
-class Insoluto : public ::testing::Test {
+class Insoluto : public test::SessioneInsoluto {
 protected:
-    ArchivioDitta archivio;
-    Avanzamento avanzamento;
-    std::unique_ptr<Sessione> s;
-    std::unique_ptr<TSessioneEditaScad> sessione;
+    Insoluto() : SessioneInsoluto(TipoContabilizzazione::Insoluto) {}
     QDate dataSchermo = QDate::currentDate();
 
     void SetUp() override {
         test::RateInsoluto(archivio);
-        s = std::make_unique<Sessione>(archivio.cartella());
-        sessione = std::make_unique<TSessioneEditaScad>(*s->dm, 0, false);
-        s->messaggi.rispondi(true);
-        ASSERT_TRUE(sessione->Apri(1, avanzamento)) << s->messaggi.testi().join(QLatin1Char('\n')).toStdString();
-        s->messaggi.svuota();
-    }
-    void TearDown() override {
-        sessione.reset();
-        s.reset();
+        apri();
     }
 
     // The main transaction sees what was committed since it started.
@@ -96,14 +83,6 @@ protected:
         TContabInsoluto proprio(*sessione);
         return (c ? *c : proprio).Esegui(codice, dataSchermo, d.chiedi());
     }
-    // "code:CONTABILIZZATO_INS:ID_CONTABILIZZATO_INS" of the session's rows.
-    QStringList marche() {
-        return test::colonna(archivio,
-                             QStringLiteral("SELECT CODICEINTERNO || ':' || COALESCE(CONTABILIZZATO_INS, 0) || ':' || "
-                                            "COALESCE(ID_CONTABILIZZATO_INS, -1) FROM EDITASCA WHERE CODICESESSIONE=? "
-                                            "ORDER BY CODICEINTERNO"),
-                             {sessione->CodiceSessione()});
-    }
     // The entry's head and lines: "causale;date;doc;IMPORTO;customer;descr" then "conto;side;amount".
     QStringList registrazione(int codice) {
         QStringList r = test::colonna(
@@ -112,13 +91,8 @@ protected:
                            "';' || IMPORTO || ';' || CODICECLIENTE || ';' || DESCRIZIONESUPPLEMENTARE || ';' || ESERCIZIO "
                            "FROM PNOTA WHERE CODICEINTERNO=?"),
             {codice});
-        r += test::colonna(archivio,
-                           QStringLiteral("SELECT CONTO || ';' || DAREAVERE || ';' || IMPORTOTOTALE FROM PNOTAMOV "
-                                          "WHERE CODICEREGISTRAZIONE=? ORDER BY NRIGA"),
-                           {codice});
-        return r;
+        return r + movimenti(codice);
     }
-    int registrazioni() { return archivio.valore(QStringLiteral("SELECT COUNT(*) FROM PNOTA")).toInt(); }
     static QStringList righe(const char *importo, const char *rata, const char *spese) {
         QStringList r{test::kCliente + QStringLiteral(";D;") + QLatin1String(importo)};
         if (spese) {

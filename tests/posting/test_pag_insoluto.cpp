@@ -4,12 +4,10 @@
 // identifier), the refusals, and an entry and its mark as one unit of work
 // when a failure stops the run between two entries.
 
-#include "Avanzamento.h"
 #include "DMContabF.h"
 #include "DMQuiralF.h"
 #include "PagInsoluto.h"
 #include "RateInsoluto.h"
-#include "SessioneEdita.h"
 #include "TabX.h"
 
 #include <Transaction.h>
@@ -46,36 +44,12 @@ struct Dialogo {
     }
 };
 
-class PagInsoluto : public ::testing::Test {
+class PagInsoluto : public test::SessioneInsoluto {
 protected:
-    ArchivioDitta archivio;
-    Avanzamento avanzamento;
-    std::unique_ptr<Sessione> s;
-    std::unique_ptr<TSessioneEditaScad> sessione;
+    PagInsoluto() : SessioneInsoluto(TipoContabilizzazione::PagamentoInsoluto) {}
 
-    void SetUp() override {
-        test::RatePagateDopoInsoluto(archivio);
-    }
-    void apri() {
-        s = std::make_unique<Sessione>(archivio.cartella());
-        sessione = std::make_unique<TSessioneEditaScad>(*s->dm, 0, false);
-        s->messaggi.rispondi(true);
-        ASSERT_TRUE(sessione->Apri(1, avanzamento)) << s->messaggi.testi().join(QLatin1Char('\n')).toStdString();
-        s->messaggi.svuota();
-    }
-    void TearDown() override {
-        sessione.reset();
-        s.reset();
-    }
+    void SetUp() override { test::RatePagateDopoInsoluto(archivio); }
 
-    // "code:CONTABILIZZATO_PAGINS:ID_CONTABILIZZATO_PAGINS" of the session's rows.
-    QStringList marche() {
-        return test::colonna(archivio,
-                             QStringLiteral("SELECT CODICEINTERNO || ':' || COALESCE(CONTABILIZZATO_PAGINS, 0) || ':' || "
-                                            "COALESCE(ID_CONTABILIZZATO_PAGINS, -1) FROM EDITASCA WHERE "
-                                            "CODICESESSIONE=? ORDER BY CODICEINTERNO"),
-                             {sessione->CodiceSessione()});
-    }
     // The entry's head ("date;doc;docdate;IMPORTO;customer;note") and lines ("conto;side;amount").
     QStringList registrazione(int codice) {
         QStringList r = test::colonna(
@@ -84,16 +58,11 @@ protected:
                            "COALESCE(DATADOCUMENTO, '-') || ';' || IMPORTO || ';' || COALESCE(CODICECLIENTE, '-') || "
                            "';' || COALESCE(CAST(NOTE AS VARCHAR(200)), '-') FROM PNOTA WHERE CODICEINTERNO=?"),
             {codice});
-        r += test::colonna(archivio,
-                           QStringLiteral("SELECT CONTO || ';' || DAREAVERE || ';' || IMPORTOTOTALE FROM PNOTAMOV "
-                                          "WHERE CODICEREGISTRAZIONE=? ORDER BY NRIGA"),
-                           {codice});
-        return r;
+        return r + movimenti(codice);
     }
     static QString riga(const QString &conto, const char *segno, const char *importo) {
         return conto + QLatin1Char(';') + QLatin1String(segno) + QLatin1Char(';') + QLatin1String(importo);
     }
-    int registrazioni() { return archivio.valore(QStringLiteral("SELECT COUNT(*) FROM PNOTA")).toInt(); }
 };
 
 TEST_F(PagInsoluto, PostsOneInstallmentAsAPaymentAndMarksIt) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ContabInsoluto.h"
+#include "DialogoInsoluto.h"
 
 #include <QDate>
-#include <QDialog>
 
 #include <functional>
 #include <memory>
@@ -11,15 +11,12 @@
 
 class Messaggi;
 class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class TEditData;
 class TSessioneEditaScad;
 
 // "Contabilizzazione insoluto": the causale and the customer of the
 // unpaid posting, the summary of its entries, the registration date and
 // the question "Avviare la contabilizzazione?", answered "Si" or "No".
-class TContabInsolutForm : public QDialog {
+class TContabInsolutForm : public TDialogoInsoluto {
     Q_OBJECT
 public:
     // Warnings go through 'messaggi'; without it, message boxes over the
@@ -32,30 +29,18 @@ public:
     void ImpostaDataProposta(const QDate &proposta);
     // The date confirmed with "Si" (invalid until then).
     QDate DataRegistrazione() const { return data_; }
-    // The warning picture and the red "Rilevata nota di credito nel riepilogo".
-    void MostraAvvisoNotaCredito();
 
     QLabel *StaticCausaleCodice;
     QLabel *StaticCausaleDescrizione;
     QLabel *StaticClienteCodice;
     QLabel *StaticClienteRagSoc;
-    QPlainTextEdit *MemoRiepilogo;
-    QPushButton *ButtonDataRegistraz;
-    TEditData *EditDataRegistraz;
-    QLabel *LabelDomanda;
-    QLabel *ImageNotaCredito;
-    QLabel *LabelNotaCredito;
-    QPushButton *ButtonSi;
-    QPushButton *ButtonNo;
 
     // "Si": an empty date ("E' necessario indicare una data") or one that
     // is not a date ("E' necessario indicare una data valida") is refused
     // with a warning; a date closes the dialog with Yes.
-    void ButtonSiClick();
+    void ButtonSiClick() override;
 
 private:
-    std::unique_ptr<Messaggi> propri_;
-    Messaggi *messaggi_;
     QDate data_;
 };
 
