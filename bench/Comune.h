@@ -1,0 +1,152 @@
+#pragma once
+
+// What the benchmark programs share to prepare and time their work: the
+// clock in milliseconds, the processor time and the peak memory of the
+// process, a statement run or a count read in a transaction of its own, the
+// sweep of the old versions a trial left, and a new installation in a
+// temporary folder with its session open.
+
+#include "CreaArchivio.h"
+#include "DMQuiralF.h"
+#include "Messaggi.h"
+#include "TabX.h"
+
+#include <Connection.h>
+#include <Istruzione.h>
+#include <Statement.h>
+#include <Transaction.h>
+
+#include <QElapsedTimer>
+#include <QChar>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace bench {
+
+// Milliseconds since the timer started.
+inline double ms(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+// Milliseconds a piece of work takes.
+template <typename F> double millisecondi(F &&lavoro) {
+    QElapsedTimer t;
+    t.start();
+    lavoro();
+    return ms(t);
+}
+
+// Processor time of the whole process (the embedded engine's threads
+// included), user and system, in ms: on a busy machine it moves much less
+// than the elapsed time.
+inline double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The peak resident memory of the process so far, in MiB.
+inline double piccoMiB() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return static_cast<double>(r.ru_maxrss) / 1024.0;
+}
+
+// The server's default transaction options (an empty parameter block).
+constexpr std::uint32_t kTransazionePredefinita = 0;
+
+// A statement in a transaction of its own, committed. The values go to its
+// "?"; ":" is plain text, as in the body of an EXECUTE BLOCK.
+inline void esegui(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
+    db::Transaction t(c);
+    t.start();
+    db::Istruzione(sql, valori).esegui(c, t);
+    t.commit();
+}
+
+// The first column of the first row of a query (0 without rows), read in a
+// transaction of its own with the options of 'maschera', committed.
+inline qint64 conta(db::Connection &c, const QString &sql, const db::Valori &valori = {},
+                    std::uint32_t maschera = db::kMascheraLettura) {
+    db::Transaction t(c, maschera);
+    t.start();
+    auto q = db::Istruzione(sql, valori).apri(c, t);
+    const qint64 n = q->fetch() ? q->intero64(0) : 0;
+    q->close();
+    t.commit();
+    return n;
+}
+
+// Reads every row of the tables a trial touches (names from the benchmark's
+// own lists), so that the engine removes the old versions the trial before
+// left, outside the next measure.
+inline void spazza(db::Connection &c, std::initializer_list<const char *> tabelle,
+                   std::uint32_t maschera = db::kMascheraLettura) {
+    for (const char *tabella : tabelle)
+        conta(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella)), {}, maschera);
+}
+
+// The messages given so far, one a line, for the reason of a failure.
+inline std::string testi(const MessaggiRegistrati &messaggi) {
+    return messaggi.testi().join(QLatin1Char('\n')).toStdString();
+}
+
+// A new installation (users and company databases, no demo data) built in
+// the folder; throws when it fails, with the messages given.
+inline void creaInstallazione(const QTemporaryDir &dir, MessaggiRegistrati &messaggi) {
+    if (!dir.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
+    OpzioniCreaArchivio o;
+    o.cartella = dir.path();
+    if (CreaArchivio(o, messaggi).isEmpty()) throw std::runtime_error(testi(messaggi));
+}
+
+// User 1's session on the company database of the installation in
+// 'cartella', open; throws when the database does not open.
+inline std::unique_ptr<TTabXForm> apriSessione(const QString &cartella, MessaggiRegistrati &messaggi) {
+    auto sessione = std::make_unique<TTabXForm>(cartella, messaggi);
+    sessione->SetUserPerNum(1);
+    if (!sessione->ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
+    return sessione;
+}
+
+// What a window of the module has on an installation: its messages, user
+// 1's session and the schedule's data module over it.
+struct Finestra {
+    MessaggiRegistrati messaggi;
+    std::unique_ptr<TTabXForm> sessione;
+    std::unique_ptr<TDataModuleQuiralF> dm;
+
+    explicit Finestra(const QString &cartella)
+        : sessione(apriSessione(cartella, messaggi)),
+          dm(std::make_unique<TDataModuleQuiralF>(*sessione, messaggi)) {}
+};
+
+// A new installation in a temporary folder, with user 1's session open on its company database and,
+// unless told otherwise, the schedule's data module over it. The messages
+// answer every question with 'risposta'. Throws when a step fails, with
+// the messages given.
+struct Installazione {
+    enum class Modulo { Scadenze, Nessuno };
+
+    QTemporaryDir dir;
+    MessaggiRegistrati messaggi;
+    std::unique_ptr<TTabXForm> sessione;
+    std::unique_ptr<TDataModuleQuiralF> dm; // destroyed before the session
+
+    explicit Installazione(Modulo modulo = Modulo::Scadenze, bool risposta = true) : messaggi(risposta) {
+        creaInstallazione(dir, messaggi);
+        sessione = apriSessione(dir.path(), messaggi);
+        if (modulo == Modulo::Scadenze) dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
+    }
+
+    db::Connection &connessione() const { return sessione->IBDatabase1; }
+};
+
+} // namespace bench
