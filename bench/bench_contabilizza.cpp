@@ -149,9 +149,6 @@ int main(int argc, char **argv) {
     const int ripetizioni = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     try {
         Installazione a;
-        MessaggiRegistrati &messaggi = a.messaggi;
-        TTabXForm &sessione = *a.sessione;
-        TDataModuleQuiralF &dm = *a.dm;
         db::Connection &c = a.connessione();
         prepara(c, righe);
 
@@ -160,28 +157,28 @@ int main(int argc, char **argv) {
         for (int i = 0; i < ripetizioni; ++i) {
             azzera(c);
             Avanzamento avanzamento;
-            TSessioneEditaScad s(dm, 0, false);
-            messaggi.svuota();
-            if (!s.Apri(1, avanzamento)) throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
+            TSessioneEditaScad s(*a.dm, 0, false);
+            a.messaggi.svuota();
+            if (!s.Apri(1, avanzamento)) throw std::runtime_error(testi(a.messaggi));
             // As the window does when it moves to the session's page.
-            db::riavviaTransazione(sessione.IBTransaction1);
+            db::riavviaTransazione(a.sessione->IBTransaction1);
             QElapsedTimer t;
             t.start();
             {
-                TContPagDati dati(dm, 0, s.CodiceSessione());
+                TContPagDati dati(*a.dm, 0, s.CodiceSessione());
                 dati.CaricaAnteprima(avanzamento);
                 anteprima.push_back(ms(t));
                 dati.UnicaRegistrazione = false;
                 QElapsedTimer w;
                 w.start();
                 if (!dati.Contabilizza(QStringLiteral("1"), avanzamento))
-                    throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
+                    throw std::runtime_error(testi(a.messaggi));
                 scrittura.push_back(ms(w));
                 s.Modificato = s.MarcheRegistrate = true;
             }
             QElapsedTimer w;
             w.start();
-            if (!s.Chiudi()) throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
+            if (!s.Chiudi()) throw std::runtime_error(testi(a.messaggi));
             salvataggio.push_back(ms(w));
             modulo.push_back(ms(t));
             registrazioni = conta(c, QStringLiteral("SELECT COUNT(*) FROM PNOTA"));
