@@ -2,9 +2,9 @@
 
 // What the benchmark programs share to prepare and time their work: the
 // clock in milliseconds, the processor time and the peak memory of the
-// process, a statement run or a count read in a transaction of its own, the
-// sweep of the old versions a trial left, and a new installation in a
-// temporary folder with its session open.
+// process, a statement run, a count or every row read in a transaction of
+// its own, the sweep of the old versions a trial left, and a new
+// installation in a temporary folder with its session open.
 
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -91,6 +92,24 @@ inline void spazza(db::Connection &c, std::initializer_list<const char *> tabell
                    std::uint32_t maschera = db::kMascheraLettura) {
     for (const char *tabella : tabelle)
         conta(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella)), {}, maschera);
+}
+
+// Every value of a query's rows fetched as text, in a read-only transaction
+// of its own; the number of rows. Says so when nothing was read.
+inline qint64 leggiTutto(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
+    db::Transaction t(c, db::kMascheraLettura);
+    t.start();
+    auto q = db::Istruzione(sql, valori).apri(c, t);
+    qint64 righe = 0;
+    qsizetype caratteri = 0;
+    while (q->fetch()) {
+        for (int i = 0; i < q->numeroColonne(); ++i) caratteri += q->testo(i).size();
+        ++righe;
+    }
+    q->close();
+    t.commit();
+    if (caratteri == 0) std::fprintf(stderr, "nessun dato letto\n");
+    return righe;
 }
 
 // The messages given so far, one a line, for the reason of a failure.

@@ -24,13 +24,12 @@
 //   bench_stampa [righe] [ripetizioni]
 
 #include "Avanzamento.h"
-#include "CreaArchivio.h"
+#include "Comune.h"
 #include "DMQuiralF.h"
 #include "Impaginazione.h"
 #include "LavoroBrivo.h"
 #include "Layout.h"
 #include "LibreriaSuite.h"
-#include "Messaggi.h"
 #include "Resoconto.h"
 #include "Scadenze.h"
 #include "SessioneEdita.h"
@@ -45,9 +44,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,36 +53,10 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+using namespace bench;
 
-// The peak resident memory of the process so far, in MiB.
-double piccoMiB() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return static_cast<double>(r.ru_maxrss) / 1024.0;
-}
-
-void esegui(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
-    db::Transaction t(c);
-    t.start();
-    db::Istruzione(sql, valori).esegui(c, t);
-    t.commit();
-}
-
-qint64 conta(db::Connection &c, const QString &sql) {
-    db::Transaction t(c, db::kMascheraLettura);
-    auto q = db::Istruzione(sql).apri(c, t);
-    const qint64 n = q->fetch() ? q->intero64(0) : 0;
-    q->close();
-    t.commit();
-    return n;
-}
-
-// Reads every row of the tables a trial touches, so that the engine
-// removes the old versions the trial before left.
-void spazza(db::Connection &c) {
-    for (const char *t : {"SCADCLI", "EDITASCA"}) conta(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)));
-}
+// The old versions a trial leaves, swept before the next one.
+void spazzaProva(db::Connection &c) { spazza(c, {"SCADCLI", "EDITASCA"}); }
 
 // The columns the detail list reads, with the tables' aliases (and NRIGA
 // on a session's rows).
@@ -97,23 +67,6 @@ const QString kColonne = QStringLiteral(
     "(IIF(A.TIPODOC=1,'NC','FT')) AS TIPODOC, A.NOTE, A.CODICEPERSONAALTERNATIVO, C.RAGSOC, C.INDIRIZZO, C.CAP, "
     "C.CITTA, C.PROVINCIA, C.NAZIONE, C.CODICEPAESE");
 
-// Every value of a statement's rows fetched as text; the number of rows.
-qint64 leggiTutto(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
-    db::Transaction t(c, db::kMascheraLettura);
-    t.start();
-    auto q = db::Istruzione(sql, valori).apri(c, t);
-    qint64 righe = 0;
-    qsizetype caratteri = 0;
-    while (q->fetch()) {
-        for (int i = 0; i < q->numeroColonne(); ++i) caratteri += q->testo(i).size();
-        ++righe;
-    }
-    q->close();
-    t.commit();
-    if (caratteri == 0) std::fprintf(stderr, "nessun dato letto\n");
-    return righe;
-}
-
 // The raw read: the interrogation's rows straight from SCADCLI.
 qint64 letturaGrezza(db::Connection &c) {
     return leggiTutto(c, QStringLiteral("SELECT %1 FROM SCADCLI A LEFT JOIN CLIENTI B ON A.CODICEPERSONA=B.CODICE "
@@ -123,23 +76,12 @@ qint64 letturaGrezza(db::Connection &c) {
                              .arg(kColonne));
 }
 
-struct Ambiente {
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi{true};
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
-
+// The installation with the schedule's data module, 5,000 customers,
+// 'righe' installments and the interrogation of all of them, printed with
+// partial and final totals.
+struct Ambiente : Installazione {
     explicit Ambiente(qint64 righe) {
-        if (!dir.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        if (CreaArchivio(o, messaggi).isEmpty())
-            throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        sessione->SetUserPerNum(1);
-        if (!sessione->ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
-        dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-        db::Connection &c = sessione->IBDatabase1;
+        db::Connection &c = connessione();
         esegui(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 5000) DO BEGIN "
                                  "INSERT INTO CLIENTI (CODICE, RAGSOC, INDIRIZZO, CITTA, CAP, PROVINCIA) VALUES "
                                  "('C' || LPAD(:I, 5, '0'), 'Cliente ' || :I || ' Costruzioni Meccaniche S.r.l.', "
@@ -171,7 +113,7 @@ int main(int argc, char **argv) {
         std::vector<double> modulo, grezzo, grezzoSessione, componi, xml;
         qint64 righeLette = 0;
         for (int r = 0; r < ripetizioni; ++r) {
-            spazza(c);
+            spazzaProva(c);
             QElapsedTimer t;
             t.start();
             stampaintscad::OpzioniStampa o;
@@ -182,17 +124,17 @@ int main(int argc, char **argv) {
             };
             Avanzamento nessuno;
             if (!stampaintscad::StampaInterrogazione(*a.dm, 0, false, 1, nessuno, o))
-                throw std::runtime_error(a.messaggi.testi().join(QLatin1Char('\n')).toStdString());
+                throw std::runtime_error(testi(a.messaggi));
             modulo.push_back(ms(t));
 
-            spazza(c);
+            spazzaProva(c);
             t.start();
             righeLette = letturaGrezza(c);
             grezzo.push_back(ms(t));
 
             // The raw database doing what the printout asks of it: the
             // session's rows written, read with their people and cleared.
-            spazza(c);
+            spazzaProva(c);
             t.start();
             esegui(c, QStringLiteral("INSERT INTO EDITASCA (CODICESESSIONE, NRIGA, CODICEINTERNO, DATADOCUMENTO, "
                                      "NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, CODICEPERSONA, DATASCADENZA, "
