@@ -3,32 +3,22 @@
 // What the benchmark programs share to prepare and time their work: the
 // clock in milliseconds, the processor time and the peak memory of the
 // process, a statement run, a count or every row read in a transaction of
-// its own, the sweep of the old versions a trial left, and a new
-// installation in a temporary folder with its session open.
-
-#include "CreaArchivio.h"
-#include "DMQuiralF.h"
-#include "Messaggi.h"
-#include "TabX.h"
+// its own, and the sweep of the old versions a trial left.
 
 #include <Connection.h>
 #include <Istruzione.h>
 #include <Statement.h>
 #include <Transaction.h>
 
-#include <QElapsedTimer>
 #include <QChar>
+#include <QElapsedTimer>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
-#include <memory>
-#include <stdexcept>
-#include <string>
 
 namespace bench {
 
@@ -111,61 +101,5 @@ inline qint64 leggiTutto(db::Connection &c, const QString &sql, const db::Valori
     if (caratteri == 0) std::fprintf(stderr, "nessun dato letto\n");
     return righe;
 }
-
-// The messages given so far, one a line, for the reason of a failure.
-inline std::string testi(const MessaggiRegistrati &messaggi) {
-    return messaggi.testi().join(QLatin1Char('\n')).toStdString();
-}
-
-// A new installation (users and company databases, no demo data) built in
-// the folder; throws when it fails, with the messages given.
-inline void creaInstallazione(const QTemporaryDir &dir, MessaggiRegistrati &messaggi) {
-    if (!dir.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
-    OpzioniCreaArchivio o;
-    o.cartella = dir.path();
-    if (CreaArchivio(o, messaggi).isEmpty()) throw std::runtime_error(testi(messaggi));
-}
-
-// User 1's session on the company database of the installation in
-// 'cartella', open; throws when the database does not open.
-inline std::unique_ptr<TTabXForm> apriSessione(const QString &cartella, MessaggiRegistrati &messaggi) {
-    auto sessione = std::make_unique<TTabXForm>(cartella, messaggi);
-    sessione->SetUserPerNum(1);
-    if (!sessione->ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
-    return sessione;
-}
-
-// What a window of the module has on an installation: its messages, user
-// 1's session and the schedule's data module over it.
-struct Finestra {
-    MessaggiRegistrati messaggi;
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
-
-    explicit Finestra(const QString &cartella)
-        : sessione(apriSessione(cartella, messaggi)),
-          dm(std::make_unique<TDataModuleQuiralF>(*sessione, messaggi)) {}
-};
-
-// A new installation in a temporary folder, with user 1's session open on its company database and,
-// unless told otherwise, the schedule's data module over it. The messages
-// answer every question with 'risposta'. Throws when a step fails, with
-// the messages given.
-struct Installazione {
-    enum class Modulo { Scadenze, Nessuno };
-
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi;
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm; // destroyed before the session
-
-    explicit Installazione(Modulo modulo = Modulo::Scadenze, bool risposta = true) : messaggi(risposta) {
-        creaInstallazione(dir, messaggi);
-        sessione = apriSessione(dir.path(), messaggi);
-        if (modulo == Modulo::Scadenze) dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-    }
-
-    db::Connection &connessione() const { return sessione->IBDatabase1; }
-};
 
 } // namespace bench

@@ -16,6 +16,7 @@
 #include "CalcoloScadenze.h"
 #include "Comune.h"
 #include "DMQuiralF.h"
+#include "Installazione.h"
 #include "Resoconto.h"
 
 #include <Statement.h>

@@ -23,6 +23,7 @@
 
 #include "Comune.h"
 #include "DMContabF.h"
+#include "Installazione.h"
 #include "Resoconto.h"
 #include "ScriviDBRegistrazione.h"
 

@@ -25,6 +25,7 @@
 #include "Comune.h"
 #include "ContPagDati.h"
 #include "DMQuiralF.h"
+#include "Installazione.h"
 #include "Messaggi.h"
 #include "Resoconto.h"
 #include "SessioneEdita.h"

@@ -23,6 +23,7 @@
 #include "Comune.h"
 #include "DMQuiralF.h"
 #include "GenScadDati.h"
+#include "Installazione.h"
 #include "Resoconto.h"
 
 #include <Statement.h>

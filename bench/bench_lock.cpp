@@ -10,6 +10,7 @@
 
 #include "Comune.h"
 #include "DMQuiralF.h"
+#include "Installazione.h"
 #include "Messaggi.h"
 #include "Resoconto.h"
 

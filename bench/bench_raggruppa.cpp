@@ -24,6 +24,7 @@
 #include "Avanzamento.h"
 #include "Comune.h"
 #include "DMQuiralF.h"
+#include "Installazione.h"
 #include "RaggruppaDati.h"
 #include "Scadenze.h"
 #include "SessioneEdita.h"

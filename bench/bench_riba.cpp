@@ -27,10 +27,11 @@
 
 #include "Avanzamento.h"
 #include "Comune.h"
-#include "DMQuiralF.h"
 #include "DatiRiba.h"
+#include "DMQuiralF.h"
 #include "EsportazioneRiba.h"
 #include "FlussoRiba.h"
+#include "Installazione.h"
 #include "ParScadDati.h"
 #include "Resoconto.h"
 #include "SessioneGrezza.h"

@@ -24,6 +24,7 @@
 //   bench_riepscad [rate] [ripetizioni]
 
 #include "Comune.h"
+#include "Installazione.h"
 #include "LibreriaSuite.h"
 #include "Resoconto.h"
 #include "RiepScadDati.h"
@@ -124,32 +125,27 @@ int main(int argc, char **argv) {
         qint64 righeLette = 0;
         for (int r = 0; r < ripetizioni; ++r) {
             spazzaProva(c);
-            QElapsedTimer t;
-            t.start();
-            {
+            verifica.push_back(millisecondi([&] {
                 TController controller(*a.sessione);
                 const TMessaggio m = controller.Verifica(filtro);
                 if (m.Tipo != TMessaggio::Informazione)
                     throw std::runtime_error((m.Testo + QLatin1Char('\n') + controller.Memo().join(QLatin1Char('\n'))).toStdString());
-            }
-            verifica.push_back(ms(t));
+            }));
 
             spazzaProva(c);
-            t.start();
-            righeLette = letturaGrezza(c);
-            grezzoLettura.push_back(ms(t));
+            grezzoLettura.push_back(millisecondi([&] { righeLette = letturaGrezza(c); }));
 
             // The raw database copying the same rows into the summary
             // table and deleting them.
             spazzaProva(c);
-            t.start();
-            esegui(c, QStringLiteral("INSERT INTO RIEPSCADCLI (UTENTE, CODICEINTERNOSCAD, DATADOCUMENTO, NUMERODOCUMENTO, "
-                                     "IDFATTURA, IMPORTODOCUMENTO, IMPORTORATA, MODALITAPAGAMENTO, CODICECLIENTE, RAGSOC, "
-                                     "DATASCADENZA) SELECT 99, ") +
-                          kColonne + QLatin1Char(' ') + kJoin,
-                   kMese);
-            esegui(c, QStringLiteral("DELETE FROM RIEPSCADCLI WHERE UTENTE=99"));
-            grezzoCopia.push_back(ms(t));
+            grezzoCopia.push_back(millisecondi([&] {
+                esegui(c, QStringLiteral("INSERT INTO RIEPSCADCLI (UTENTE, CODICEINTERNOSCAD, DATADOCUMENTO, NUMERODOCUMENTO, "
+                                         "IDFATTURA, IMPORTODOCUMENTO, IMPORTORATA, MODALITAPAGAMENTO, CODICECLIENTE, RAGSOC, "
+                                         "DATASCADENZA) SELECT 99, ") +
+                              kColonne + QLatin1Char(' ') + kJoin,
+                       kMese);
+                esegui(c, QStringLiteral("DELETE FROM RIEPSCADCLI WHERE UTENTE=99"));
+            }));
         }
         const double piccoModulo = piccoMiB();
 

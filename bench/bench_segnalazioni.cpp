@@ -17,6 +17,7 @@
 #include "Avanzamento.h"
 #include "Comune.h"
 #include "DMQuiralF.h"
+#include "Installazione.h"
 #include "Interrogazione.h"
 #include "MailScadCliDati.h"
 #include "Resoconto.h"

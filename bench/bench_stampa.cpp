@@ -27,6 +27,7 @@
 #include "Comune.h"
 #include "DMQuiralF.h"
 #include "Impaginazione.h"
+#include "Installazione.h"
 #include "LavoroBrivo.h"
 #include "Layout.h"
 #include "LibreriaSuite.h"
@@ -114,43 +115,40 @@ int main(int argc, char **argv) {
         qint64 righeLette = 0;
         for (int r = 0; r < ripetizioni; ++r) {
             spazzaProva(c);
-            QElapsedTimer t;
-            t.start();
-            stampaintscad::OpzioniStampa o;
-            o.filePdf = filePdf;
-            o.esegui = [&](const TStRavoStampa &lavoro) {
-                lavoro.SalvaXML(fileLavoro);
-                return true;
-            };
-            Avanzamento nessuno;
-            if (!stampaintscad::StampaInterrogazione(*a.dm, 0, false, 1, nessuno, o))
-                throw std::runtime_error(testi(a.messaggi));
-            modulo.push_back(ms(t));
+            modulo.push_back(millisecondi([&] {
+                stampaintscad::OpzioniStampa o;
+                o.filePdf = filePdf;
+                o.esegui = [&](const TStRavoStampa &lavoro) {
+                    lavoro.SalvaXML(fileLavoro);
+                    return true;
+                };
+                Avanzamento nessuno;
+                if (!stampaintscad::StampaInterrogazione(*a.dm, 0, false, 1, nessuno, o))
+                    throw std::runtime_error(testi(a.messaggi));
+            }));
 
             spazzaProva(c);
-            t.start();
-            righeLette = letturaGrezza(c);
-            grezzo.push_back(ms(t));
+            grezzo.push_back(millisecondi([&] { righeLette = letturaGrezza(c); }));
 
             // The raw database doing what the printout asks of it: the
             // session's rows written, read with their people and cleared.
             spazzaProva(c);
-            t.start();
-            esegui(c, QStringLiteral("INSERT INTO EDITASCA (CODICESESSIONE, NRIGA, CODICEINTERNO, DATADOCUMENTO, "
-                                     "NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, CODICEPERSONA, DATASCADENZA, "
-                                     "IMPORTORATA, DESCRIZIONEBANCA, CODICEBANCAABI, CODICESPORTELLOCAB, TIPOPAGAMENTO, "
-                                     "TIPODOC) SELECT 999999, ROW_NUMBER() OVER (ORDER BY DATASCADENZA, CODICEINTERNO), "
-                                     "CODICEINTERNO, DATADOCUMENTO, NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, "
-                                     "CODICEPERSONA, DATASCADENZA, IMPORTORATA, DESCRIZIONEBANCA, CODICEBANCAABI, "
-                                     "CODICESPORTELLOCAB, TIPOPAGAMENTO, TIPODOC FROM SCADCLI"));
-            leggiTutto(c, QStringLiteral("SELECT A.NRIGA, %1 FROM EDITASCA A LEFT JOIN CLIENTI B ON A.CODICEPERSONA=B.CODICE "
-                                         "LEFT JOIN CLIENTI C ON A.CODICEPERSONAALTERNATIVO=C.CODICE "
-                                         "LEFT JOIN TIPIPAG D ON A.TIPOPAGAMENTO=D.CODICE "
-                                         "WHERE A.CODICESESSIONE=? AND COALESCE(A.CODICEINTRAGGRUPP,0)<=0 ORDER BY A.NRIGA")
-                              .arg(kColonne),
-                       {999999});
-            esegui(c, QStringLiteral("DELETE FROM EDITASCA WHERE CODICESESSIONE=999999"));
-            grezzoSessione.push_back(ms(t));
+            grezzoSessione.push_back(millisecondi([&] {
+                esegui(c, QStringLiteral("INSERT INTO EDITASCA (CODICESESSIONE, NRIGA, CODICEINTERNO, DATADOCUMENTO, "
+                                         "NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, CODICEPERSONA, DATASCADENZA, "
+                                         "IMPORTORATA, DESCRIZIONEBANCA, CODICEBANCAABI, CODICESPORTELLOCAB, TIPOPAGAMENTO, "
+                                         "TIPODOC) SELECT 999999, ROW_NUMBER() OVER (ORDER BY DATASCADENZA, CODICEINTERNO), "
+                                         "CODICEINTERNO, DATADOCUMENTO, NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, "
+                                         "CODICEPERSONA, DATASCADENZA, IMPORTORATA, DESCRIZIONEBANCA, CODICEBANCAABI, "
+                                         "CODICESPORTELLOCAB, TIPOPAGAMENTO, TIPODOC FROM SCADCLI"));
+                leggiTutto(c, QStringLiteral("SELECT A.NRIGA, %1 FROM EDITASCA A LEFT JOIN CLIENTI B ON A.CODICEPERSONA=B.CODICE "
+                                             "LEFT JOIN CLIENTI C ON A.CODICEPERSONAALTERNATIVO=C.CODICE "
+                                             "LEFT JOIN TIPIPAG D ON A.TIPOPAGAMENTO=D.CODICE "
+                                             "WHERE A.CODICESESSIONE=? AND COALESCE(A.CODICEINTRAGGRUPP,0)<=0 ORDER BY A.NRIGA")
+                                  .arg(kColonne),
+                           {999999});
+                esegui(c, QStringLiteral("DELETE FROM EDITASCA WHERE CODICESESSIONE=999999"));
+            }));
         }
 
         // The job's steps on a session filled once: the detail query and
