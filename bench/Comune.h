@@ -3,7 +3,10 @@
 // What the benchmark programs share to prepare and time their work: the
 // clock in milliseconds, the processor time and the peak memory of the
 // process, a statement run, a count or every row read in a transaction of
-// its own, and the sweep of the old versions a trial left.
+// its own, the sweep of the old versions a trial left, and the messages
+// given, for the reason of a failure.
+
+#include "Messaggi.h"
 
 #include <Connection.h>
 #include <Istruzione.h>
@@ -19,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 
 namespace bench {
 
@@ -82,6 +86,11 @@ inline void spazza(db::Connection &c, std::initializer_list<const char *> tabell
                    std::uint32_t maschera = db::kMascheraLettura) {
     for (const char *tabella : tabelle)
         conta(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella)), {}, maschera);
+}
+
+// The messages given so far, one a line, for the reason of a failure.
+inline std::string testi(const MessaggiRegistrati &messaggi) {
+    return messaggi.testi().join(QLatin1Char('\n')).toStdString();
 }
 
 // Every value of a query's rows fetched as text, in a read-only transaction

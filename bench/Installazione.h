@@ -4,6 +4,7 @@
 // with user 1's session open on its company database and the schedule's
 // data module over it, as a window of the module has them.
 
+#include "Comune.h"
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "Messaggi.h"
@@ -11,7 +12,6 @@
 
 #include <Connection.h>
 
-#include <QChar>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,11 +20,6 @@
 #include <string>
 
 namespace bench {
-
-// The messages given so far, one a line, for the reason of a failure.
-inline std::string testi(const MessaggiRegistrati &messaggi) {
-    return messaggi.testi().join(QLatin1Char('\n')).toStdString();
-}
 
 // A new installation (users and company databases, no demo data) built in
 // the folder; throws when it fails, with the messages given.

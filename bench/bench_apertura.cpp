@@ -43,7 +43,7 @@ int main(int argc, char **argv) {
         t.start();
         ultima = o.cartella;
         if (CreaArchivio(o, m).isEmpty()) {
-            std::fprintf(stderr, "crea-archivio --demo fallito: %s\n", m.testi().join(QLatin1Char('\n')).toUtf8().constData());
+            std::fprintf(stderr, "crea-archivio --demo fallito: %s\n", bench::testi(m).c_str());
             return 1;
         }
         creaDemo.push_back(bench::ms(t));

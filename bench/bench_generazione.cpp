@@ -70,7 +70,7 @@ template <typename F> Misura misura(F &&lavoro) {
     const double cpu = cpuMs();
     t.start();
     lavoro();
-    m.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    m.ms = ms(t);
     m.cpu = cpuMs() - cpu;
     m.rssDopo = memoria("VmRSS:");
     m.picco = memoria("VmHWM:");
@@ -294,7 +294,7 @@ int main(int argc, char **argv) {
         bool ok = false;
         generazione.push_back(misura([&] { ok = g.Esegui(an.Righe(), false, nessuno); }));
         if (!ok || g.RateInserite != 3 * fatture) {
-            std::fprintf(stderr, "generazione non riuscita: %s\n", a.messaggi.testi().join(QLatin1Char('\n')).toUtf8().constData());
+            std::fprintf(stderr, "generazione non riuscita: %s\n", testi(a.messaggi).c_str());
             return 1;
         }
 

@@ -98,7 +98,7 @@ int main(int argc, char **argv) {
     o.cartella = base.path() + QStringLiteral("/installazione");
     const QString archivio = CreaArchivio(o, messaggi);
     if (archivio.isEmpty()) {
-        std::fprintf(stderr, "crea-archivio fallito: %s\n", messaggi.testi().join(QLatin1Char('\n')).toUtf8().constData());
+        std::fprintf(stderr, "crea-archivio fallito: %s\n", bench::testi(messaggi).c_str());
         return 1;
     }
     {

@@ -133,7 +133,7 @@ int main(int argc, char **argv) {
             const auto lista = dati.GeneraSegnalazioni(QStringLiteral("Solleciti"), QStringLiteral("1"), nessuno);
             modulo.push_back(ms(t));
             moduloCpu.push_back(cpuMs() - cpu);
-            if (!lista) throw std::runtime_error(a.messaggi.testi().join(QLatin1Char('\n')).toStdString());
+            if (!lista) throw std::runtime_error(testi(a.messaggi));
 
             // The same rows, read back and written again raw.
             const auto liste = leggi(c, QStringLiteral("SELECT ID, DATAORA, OPERATORE, TITOLO FROM CONTATT_LISTE"));
