@@ -14,7 +14,6 @@
 // times: repetitions make the printed ratio a ratio of medians.
 
 #include "CalcoloScadenze.h"
-#include "Comune.h"
 #include "DMQuiralF.h"
 #include "Installazione.h"
 #include "Resoconto.h"

@@ -8,7 +8,6 @@
 //
 //   bench_lock [--benchmark_min_time=2] [google benchmark options]
 
-#include "Comune.h"
 #include "DMQuiralF.h"
 #include "Installazione.h"
 #include "Messaggi.h"
