@@ -1,6 +1,7 @@
 #pragma once
 
-// For the benchmarks that open the module's windows through its exports.
+// For the benchmarks that open windows: the platform they are drawn on,
+// and the module's windows opened through its exports.
 
 #include "Funzioni.h"
 #include "ModuloHost.h"
@@ -12,6 +13,12 @@
 #include <cstdio>
 
 namespace bench {
+
+// The platform the windows are drawn on: offscreen unless QT_QPA_PLATFORM
+// names one. Called before the application is made.
+inline void piattaformaPredefinita() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 // The visible top-level window whose title starts with the given text.
 inline QWidget *finestraVisibile(const QString &inizioTitolo) {

@@ -1,15 +1,21 @@
 #pragma once
 
-// Data and measures the list benchmarks share: a table of installments
-// filled with believable values, its row count, and the process's memory.
+// Data and measures the list benchmarks share: a company database kept
+// between runs or made for one, a table of installments filled with
+// believable values, its row count, and the process's memory.
+
+#include "Comune.h"
 
 #include <Connection.h>
+#include <Schema.h>
 #include <Statement.h>
 #include <Transaction.h>
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -24,13 +30,25 @@ inline double rss() {
     return 0;
 }
 
+// Attaches to the company database named by QUIRAL_BENCH_ARCHIVIO, made
+// from the schema when missing, so that it is kept between runs; without
+// the variable, to one made in 'temporanea' and removed with it. Gives its
+// path.
+inline QString apriArchivioDitta(db::Connection &c, const QTemporaryDir &temporanea, const QString &password) {
+    QString percorso = qEnvironmentVariable("QUIRAL_BENCH_ARCHIVIO");
+    if (percorso.isEmpty()) percorso = temporanea.path() + QStringLiteral("/archivio.fdb");
+    if (QFileInfo::exists(percorso)) {
+        c.attach(percorso, QStringLiteral("SYSDBA"), password);
+    } else {
+        c.create(percorso, QStringLiteral("SYSDBA"), password);
+        db::applicaScript(c, db::schemaDitta());
+    }
+    return percorso;
+}
+
 // The rows of a table (the name is one of the benchmark's own constants).
 inline qint64 contaRighe(db::Connection &c, const QString &tabella) {
-    db::Transaction tr(c);
-    db::Statement q(c, tr, QStringLiteral("SELECT COUNT(*) FROM ") + tabella);
-    q.execute();
-    q.fetch();
-    return q.intero64(0);
+    return conta(c, QStringLiteral("SELECT COUNT(*) FROM ") + tabella, {}, kTransazionePredefinita);
 }
 
 // Fills an installment table up to 'righe' rows with believable values

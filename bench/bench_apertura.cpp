@@ -4,6 +4,7 @@
 //
 //   bench_apertura [ripetizioni]
 
+#include "Comune.h"
 #include "CreaArchivio.h"
 #include "Finestre.h"
 #include "Messaggi.h"
@@ -25,7 +26,7 @@
 #include <vector>
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    bench::piattaformaPredefinita();
     QApplication app(argc, argv);
     const int ripetizioni = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const QString password = passwordAmministratore(QString());
@@ -42,16 +43,16 @@ int main(int argc, char **argv) {
         t.start();
         ultima = o.cartella;
         if (CreaArchivio(o, m).isEmpty()) {
-            std::fprintf(stderr, "crea-archivio --demo fallito: %s\n", m.testi().join(QLatin1Char('\n')).toUtf8().constData());
+            std::fprintf(stderr, "crea-archivio --demo fallito: %s\n", bench::testi(m).c_str());
             return 1;
         }
-        creaDemo.push_back(t.nsecsElapsed() / 1e6);
+        creaDemo.push_back(bench::ms(t));
 
         o.cartella = base.path() + QStringLiteral("/vuota%1").arg(i);
         o.demo = false;
         t.restart();
         CreaArchivio(o, m);
-        creaVuota.push_back(t.nsecsElapsed() / 1e6);
+        creaVuota.push_back(bench::ms(t));
 
         t.restart();
         {
@@ -61,7 +62,7 @@ int main(int argc, char **argv) {
             d.create(base.path() + QStringLiteral("/grezzo-d%1.fdb").arg(i), QStringLiteral("SYSDBA"), password);
             db::applicaScript(d, db::schemaDitta());
         }
-        schemaGrezzo.push_back(t.nsecsElapsed() / 1e6);
+        schemaGrezzo.push_back(bench::ms(t));
     }
     bench::riga("crea-archivio --demo", creaDemo);
     bench::riga("crea-archivio (senza dati)", creaVuota);
@@ -75,9 +76,9 @@ int main(int argc, char **argv) {
         QElapsedTimer t;
         t.start();
         QWidget *w = bench::apriDaHost(host, QStringLiteral("ShowPersonalFormX"), QStringLiteral("Personalizzazioni"));
-        const double ms = t.nsecsElapsed() / 1e6;
+        const double tempo = bench::ms(t);
         if (!w) return 1;
-        if (i > 0) apertura.push_back(ms); // the first call also loads the library
+        if (i > 0) apertura.push_back(tempo); // the first call also loads the library
         w->close();
         bench::eliminaDifferiti();
 
@@ -90,7 +91,7 @@ int main(int argc, char **argv) {
             q.set(0, QStringLiteral("IntScadSt_RighePerPag")).execute();
             q.fetch();
         }
-        if (i > 0) grezzo.push_back(t.nsecsElapsed() / 1e6);
+        if (i > 0) grezzo.push_back(bench::ms(t));
     }
     bench::riga("ShowPersonalFormX: chiamata -> finestra mostrata", apertura);
     bench::riga("grezzo: connessione all'archivio + una lettura", grezzo);

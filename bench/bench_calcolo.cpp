@@ -14,16 +14,13 @@
 // times: repetitions make the printed ratio a ratio of medians.
 
 #include "CalcoloScadenze.h"
-#include "CreaArchivio.h"
 #include "DMQuiralF.h"
-#include "Messaggi.h"
+#include "Installazione.h"
 #include "Resoconto.h"
-#include "TabX.h"
 
 #include <Statement.h>
 #include <Transaction.h>
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -38,24 +35,10 @@ namespace {
 // installment, up to twelve monthly installments.
 constexpr int kPagamenti = 400;
 
-struct Ambiente {
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi;
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
-
-    Ambiente() {
-        if (!dir.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        if (CreaArchivio(o, messaggi).isEmpty())
-            throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        sessione->SetUserPerNum(1);
-        if (!sessione->ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
-        dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-
-        db::Connection &c = sessione->IBDatabase1;
+// The installation with the schedule's data module, questions answered No.
+struct Ambiente : bench::Installazione {
+    Ambiente() : Installazione(Modulo::Scadenze, false) {
+        db::Connection &c = connessione();
         db::Transaction t(c);
         t.start();
         db::Statement q(c, t);
@@ -87,10 +70,6 @@ struct Ambiente {
             q.execute();
         }
         t.commit();
-    }
-    ~Ambiente() {
-        dm.reset();
-        sessione.reset();
     }
 };
 

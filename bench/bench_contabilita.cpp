@@ -21,19 +21,16 @@
 //
 //   bench_contabilita [registrazioni] [righe del conto] [ripetizioni]
 
-#include "CreaArchivio.h"
+#include "Comune.h"
 #include "DMContabF.h"
-#include "Messaggi.h"
+#include "Installazione.h"
 #include "Resoconto.h"
 #include "ScriviDBRegistrazione.h"
-#include "TabX.h"
 
 #include <Statement.h>
 #include <Transaction.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -42,51 +39,22 @@
 
 namespace {
 
+using namespace bench;
+
 const QString kBanca = QStringLiteral("05001000001");
 const QString kCliente = QStringLiteral("04001000001");
 const QString kSpese = QStringLiteral("20003000001");
 const QString kVendite = QStringLiteral("30001000001");
 
-// ":" is plain text here, as in the body of an EXECUTE BLOCK.
-void esegui(db::Connection &c, const QString &sql) {
-    db::Transaction t(c);
-    db::Statement q(c, t);
-    q.prepare(sql, false);
-    q.execute();
-    t.commit();
-}
+// The installation with the accounting's data module in place of the
+// schedule's.
+struct Ambiente : Installazione {
+    std::unique_ptr<TDataModuleContabF> dm; // the one used here; destroyed before the session
 
-qint64 conta(db::Connection &c, const QString &sql) {
-    db::Transaction t(c);
-    db::Statement q(c, t, sql);
-    q.execute();
-    q.fetch();
-    return q.intero64(0);
-}
-
-template <typename F> double millisecondi(F &&lavoro) {
-    QElapsedTimer t;
-    t.start();
-    lavoro();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-struct Ambiente {
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi{true};
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleContabF> dm;
-
-    Ambiente() {
-        if (!dir.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        if (CreaArchivio(o, messaggi).isEmpty()) throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        sessione->SetUserPerNum(1);
+    Ambiente() : Installazione(Modulo::Nessuno) {
         dm = std::make_unique<TDataModuleContabF>(*sessione, messaggi);
         if (!dm->Connesso()) throw std::runtime_error("archivio della ditta non aperto");
-        db::Connection &c = sessione->IBDatabase1;
+        db::Connection &c = connessione();
         for (const QString &conto : {kBanca, kCliente, kSpese, kVendite})
             esegui(c, QStringLiteral("INSERT INTO PCONTI (CODICE, DESCRIZIONE, TIPO) VALUES ('%1', 'Conto %1', 3)").arg(conto));
     }
@@ -130,7 +98,8 @@ void scriviGrezzo(db::Connection &c, const std::vector<TRegistrazione> &elenco, 
                                       "IMPORTOTOTALE) VALUES (?, ?, ?, ?, 0, 0, ?)"));
     db::Statement contatore(c, t, QStringLiteral("SELECT GEN_ID(PNOTACODICEINTERNO,1) FROM RDB$DATABASE"));
     std::vector<int> numeri(366, 0);
-    int codice = static_cast<int>(conta(c, QStringLiteral("SELECT GEN_ID(PNOTACODICEINTERNO,0) FROM RDB$DATABASE")));
+    int codice = static_cast<int>(
+        conta(c, QStringLiteral("SELECT GEN_ID(PNOTACODICEINTERNO,0) FROM RDB$DATABASE"), {}, kTransazionePredefinita));
     for (size_t i = 0; i < elenco.size(); ++i) {
         const TPNota &p = elenco[i].PNota;
         if (codiciDalContatore) {
@@ -197,8 +166,7 @@ int main(int argc, char **argv) {
         auto ripulisci = [&] {
             esegui(c, QStringLiteral("DELETE FROM PNOTAMOV"));
             esegui(c, QStringLiteral("DELETE FROM PNOTA"));
-            conta(c, QStringLiteral("SELECT COUNT(*) FROM PNOTAMOV"));
-            conta(c, QStringLiteral("SELECT COUNT(*) FROM PNOTA"));
+            spazza(c, {"PNOTAMOV", "PNOTA"}, kTransazionePredefinita);
         };
         std::vector<double> modulo, grezzoPerVoce, grezzoContatore, grezzoUnico;
         for (int r = 0; r < ripetizioni; ++r) {
@@ -243,7 +211,7 @@ int main(int argc, char **argv) {
                       .arg(righeConto)
                       .arg(kBanca, kCliente));
         a.sessione->IBTransaction1.commit();
-        conta(c, QStringLiteral("SELECT COUNT(*) FROM PNOTAMOV"));
+        spazza(c, {"PNOTAMOV"}, kTransazionePredefinita);
 
         std::vector<double> saldo, grezzo, somma;
         QString visto, atteso, semplice;

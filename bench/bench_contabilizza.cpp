@@ -22,9 +22,10 @@
 //   bench_contabilizza [scadenze] [ripetizioni]
 
 #include "Avanzamento.h"
+#include "Comune.h"
 #include "ContPagDati.h"
-#include "CreaArchivio.h"
 #include "DMQuiralF.h"
+#include "Installazione.h"
 #include "Messaggi.h"
 #include "Resoconto.h"
 #include "SessioneEdita.h"
@@ -37,7 +38,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,22 +47,7 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
-
-void esegui(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
-    db::Transaction t(c);
-    t.start();
-    db::Istruzione(sql, valori).esegui(c, t);
-    t.commit();
-}
-
-qint64 conta(db::Connection &c, const QString &sql) {
-    db::Transaction t(c);
-    db::Statement q(c, t, sql);
-    q.execute();
-    q.fetch();
-    return q.intero64(0);
-}
+using namespace bench;
 
 const QString kBanca = QStringLiteral("05001000001");
 const QString kSpese = QStringLiteral("20003000001");
@@ -99,9 +84,7 @@ void azzera(db::Connection &c) {
     esegui(c, QStringLiteral("DELETE FROM PNOTAMOV"));
     esegui(c, QStringLiteral("DELETE FROM PNOTA"));
     esegui(c, QStringLiteral("UPDATE SCADCLI SET CONTABILIZZATO=0, ID_CONTABILIZZATO=NULL"));
-    conta(c, QStringLiteral("SELECT COUNT(*) FROM PNOTAMOV"));
-    conta(c, QStringLiteral("SELECT COUNT(*) FROM PNOTA"));
-    conta(c, QStringLiteral("SELECT COUNT(*) FROM SCADCLI"));
+    spazza(c, {"PNOTAMOV", "PNOTA", "SCADCLI"}, kTransazionePredefinita);
 }
 
 struct Rata {
@@ -166,16 +149,8 @@ int main(int argc, char **argv) {
     const qint64 righe = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int ripetizioni = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     try {
-        QTemporaryDir dir;
-        MessaggiRegistrati messaggi(true);
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        if (CreaArchivio(o, messaggi).isEmpty()) throw std::runtime_error("archivio non creato");
-        TTabXForm sessione(dir.path(), messaggi);
-        sessione.SetUserPerNum(1);
-        if (!sessione.ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
-        TDataModuleQuiralF dm(sessione, messaggi);
-        db::Connection &c = sessione.IBDatabase1;
+        Installazione a;
+        db::Connection &c = a.connessione();
         prepara(c, righe);
 
         std::vector<double> anteprima, scrittura, salvataggio, modulo, unitaGrezza, unicaGrezza;
@@ -183,28 +158,28 @@ int main(int argc, char **argv) {
         for (int i = 0; i < ripetizioni; ++i) {
             azzera(c);
             Avanzamento avanzamento;
-            TSessioneEditaScad s(dm, 0, false);
-            messaggi.svuota();
-            if (!s.Apri(1, avanzamento)) throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
+            TSessioneEditaScad s(*a.dm, 0, false);
+            a.messaggi.svuota();
+            if (!s.Apri(1, avanzamento)) throw std::runtime_error(testi(a.messaggi));
             // As the window does when it moves to the session's page.
-            db::riavviaTransazione(sessione.IBTransaction1);
+            db::riavviaTransazione(a.sessione->IBTransaction1);
             QElapsedTimer t;
             t.start();
             {
-                TContPagDati dati(dm, 0, s.CodiceSessione());
+                TContPagDati dati(*a.dm, 0, s.CodiceSessione());
                 dati.CaricaAnteprima(avanzamento);
                 anteprima.push_back(ms(t));
                 dati.UnicaRegistrazione = false;
                 QElapsedTimer w;
                 w.start();
                 if (!dati.Contabilizza(QStringLiteral("1"), avanzamento))
-                    throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
+                    throw std::runtime_error(testi(a.messaggi));
                 scrittura.push_back(ms(w));
                 s.Modificato = s.MarcheRegistrate = true;
             }
             QElapsedTimer w;
             w.start();
-            if (!s.Chiudi()) throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
+            if (!s.Chiudi()) throw std::runtime_error(testi(a.messaggi));
             salvataggio.push_back(ms(w));
             modulo.push_back(ms(t));
             registrazioni = conta(c, QStringLiteral("SELECT COUNT(*) FROM PNOTA"));

@@ -20,12 +20,11 @@
 //
 //   bench_generazione [fatture] [ripetizioni]
 
-#include "CreaArchivio.h"
+#include "Comune.h"
 #include "DMQuiralF.h"
 #include "GenScadDati.h"
-#include "Messaggi.h"
+#include "Installazione.h"
 #include "Resoconto.h"
-#include "TabX.h"
 
 #include <Statement.h>
 #include <Transaction.h>
@@ -33,9 +32,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +40,8 @@
 #include <vector>
 
 namespace {
+
+using namespace bench;
 
 // Resident memory of the process in KiB, current and peak.
 qint64 memoria(const char *voce) {
@@ -59,15 +57,6 @@ void azzeraPicco() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-// Processor time of the whole process (the embedded engine's threads
-// included), user and system, in ms: on a busy machine it moves much less
-// than the elapsed time.
-double cpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
 struct Misura {
     double ms = 0, cpu = 0;
     qint64 rssPrima = 0, rssDopo = 0, picco = 0;
@@ -81,45 +70,18 @@ template <typename F> Misura misura(F &&lavoro) {
     const double cpu = cpuMs();
     t.start();
     lavoro();
-    m.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    m.ms = ms(t);
     m.cpu = cpuMs() - cpu;
     m.rssDopo = memoria("VmRSS:");
     m.picco = memoria("VmHWM:");
     return m;
 }
 
-void esegui(db::Connection &c, const QString &sql) {
-    db::Transaction t(c);
-    db::Statement q(c, t, sql);
-    q.execute();
-    t.commit();
-}
-
-qint64 conta(db::Connection &c, const QString &sql) {
-    db::Transaction t(c);
-    db::Statement q(c, t, sql);
-    q.execute();
-    q.fetch();
-    return q.intero64(0);
-}
-
-struct Ambiente {
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi{true};
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
-
+// The installation with the schedule's data module and 'fatture' invoices
+// of 200 customers, each paid in three RiBa installments.
+struct Ambiente : Installazione {
     explicit Ambiente(int fatture) {
-        if (!dir.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        if (CreaArchivio(o, messaggi).isEmpty()) throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        sessione->SetUserPerNum(1);
-        if (!sessione->ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
-        dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-
-        db::Connection &c = sessione->IBDatabase1;
+        db::Connection &c = connessione();
         db::Transaction t(c);
         t.start();
         auto sql = [&](const QString &testo) {
@@ -313,8 +275,8 @@ int main(int argc, char **argv) {
         esegui(c, QStringLiteral("DELETE FROM SCADCLI"));
         if (ancheFatture) esegui(c, QStringLiteral("UPDATE FATTURE SET SPESEBANCARIE=NULL"));
         a.sessione->IBTransaction1.commit();
-        conta(c, QStringLiteral("SELECT COUNT(*) FROM SCADCLI"));
-        conta(c, QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE NOTE IS NULL"));
+        spazza(c, {"SCADCLI"}, kTransazionePredefinita);
+        conta(c, QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE NOTE IS NULL"), {}, kTransazionePredefinita);
     };
 
     std::vector<Misura> analisi, generazione, grezzo, conSpese, totaliGrezzi;
@@ -332,7 +294,7 @@ int main(int argc, char **argv) {
         bool ok = false;
         generazione.push_back(misura([&] { ok = g.Esegui(an.Righe(), false, nessuno); }));
         if (!ok || g.RateInserite != 3 * fatture) {
-            std::fprintf(stderr, "generazione non riuscita: %s\n", a.messaggi.testi().join(QLatin1Char('\n')).toUtf8().constData());
+            std::fprintf(stderr, "generazione non riuscita: %s\n", testi(a.messaggi).c_str());
             return 1;
         }
 

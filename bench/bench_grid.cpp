@@ -8,6 +8,8 @@
 // QUIRAL_BENCH_ARCHIVIO names a company database to keep between runs (made
 // on the first run); otherwise a temporary one is built and removed.
 
+#include "Comune.h"
+#include "Finestre.h"
 #include "RavoGrid.h"
 #include "RavoQuery.h"
 #include "Resoconto.h"
@@ -15,14 +17,12 @@
 #include "TabX.h"
 
 #include <Connection.h>
-#include <Schema.h>
 #include <Statement.h>
 #include <Transaction.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -53,11 +53,11 @@ void grezza(db::Connection &c, const QString &tabella, Misura &m) {
     q.prepare(QStringLiteral("SELECT *\nFROM\n  %1\nORDER BY %1.CODICEINTERNO").arg(tabella));
     q.execute();
     q.fetch();
-    m.grezzaPrima.push_back(t.nsecsElapsed() / 1e6);
+    m.grezzaPrima.push_back(bench::ms(t));
     for (int i = 1; i < 100 && q.fetch(); ++i) {
         for (int k = 0; k < q.numeroColonne(); ++k) (void)q.valore(k);
     }
-    m.grezzaCento.push_back(t.nsecsElapsed() / 1e6);
+    m.grezzaCento.push_back(bench::ms(t));
 }
 
 // A list window's grid, from nothing to its first rows painted.
@@ -79,9 +79,9 @@ void apriGriglia(db::Connection &c, const QString &tabella, Misura &m, bool scor
         g.show();
         query.SQL = db::Istruzione(QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM"), QStringLiteral("  ") + tabella});
         query.Open();
-        m.grigliaSenzaDisegno.push_back(t.nsecsElapsed() / 1e6);
+        m.grigliaSenzaDisegno.push_back(bench::ms(t));
         (void)g.grab(); // paints the rows in view
-        m.griglia.push_back(t.nsecsElapsed() / 1e6);
+        m.griglia.push_back(bench::ms(t));
         m.rssAperta = bench::rss();
         m.grigliaRss.push_back(m.rssAperta - memoriaPrima);
         m.righeLette = query.RigheLette();
@@ -94,7 +94,7 @@ void apriGriglia(db::Connection &c, const QString &tabella, Misura &m, bool scor
                 QCoreApplication::processEvents();
                 (void)g.grab();
             }
-            m.scorrimento.push_back(s.nsecsElapsed() / 1e6 / 100);
+            m.scorrimento.push_back(bench::ms(s) / 100);
             m.scorrimentoRss.push_back(bench::rss() - memoriaPrima);
             m.righeScorse = query.RigheLette();
         }
@@ -106,22 +106,15 @@ void apriGriglia(db::Connection &c, const QString &tabella, Misura &m, bool scor
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    bench::piattaformaPredefinita();
     QApplication app(argc, argv);
     const int ripetizioni = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const qint64 righe = argc > 2 ? std::max(1000LL, atoll(argv[2])) : 1000000;
     const QString password = passwordAmministratore(QString());
 
     QTemporaryDir temporanea;
-    QString percorso = qEnvironmentVariable("QUIRAL_BENCH_ARCHIVIO");
-    if (percorso.isEmpty()) percorso = temporanea.path() + QStringLiteral("/archivio.fdb");
     db::Connection c;
-    if (QFileInfo::exists(percorso)) {
-        c.attach(percorso, QStringLiteral("SYSDBA"), password);
-    } else {
-        c.create(percorso, QStringLiteral("SYSDBA"), password);
-        db::applicaScript(c, db::schemaDitta());
-    }
+    const QString percorso = bench::apriArchivioDitta(c, temporanea, password);
     QElapsedTimer t;
     t.start();
     bench::riempiScadenze(c, QStringLiteral("SCADCLI"), righe);

@@ -9,20 +9,19 @@
 // QUIRAL_BENCH_ARCHIVIO names a company database to keep between runs (made
 // on the first run); otherwise a temporary one is built and removed.
 
+#include "Comune.h"
 #include "Resoconto.h"
 #include "Scadenze.h"
 #include "TabX.h"
 
 #include <Connection.h>
 #include <Istruzione.h>
-#include <Schema.h>
 #include <Statement.h>
 #include <Transaction.h>
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
@@ -47,7 +46,7 @@ qint64 grezzo(db::Connection &c, const QString &sql, std::vector<double> &tempi)
     const qint64 n = q.intero64(0);
     q.close();
     tr.commit();
-    tempi.push_back(t.nsecsElapsed() / 1e6);
+    tempi.push_back(bench::ms(t));
     return n;
 }
 
@@ -57,7 +56,7 @@ qint64 valore(db::Connection &c, std::vector<double> &tempi) {
     db::Transaction tr(c, db::kMascheraLettura);
     const qint64 n = db::Istruzione(kInterrogazione, {kDal}).conta(c, tr);
     tr.commit();
-    tempi.push_back(t.nsecsElapsed() / 1e6);
+    tempi.push_back(bench::ms(t));
     return n;
 }
 
@@ -70,15 +69,8 @@ int main(int argc, char **argv) {
     const QString password = passwordAmministratore(QString());
 
     QTemporaryDir temporanea;
-    QString percorso = qEnvironmentVariable("QUIRAL_BENCH_ARCHIVIO");
-    if (percorso.isEmpty()) percorso = temporanea.path() + QStringLiteral("/archivio.fdb");
     db::Connection c;
-    if (QFileInfo::exists(percorso)) {
-        c.attach(percorso, QStringLiteral("SYSDBA"), password);
-    } else {
-        c.create(percorso, QStringLiteral("SYSDBA"), password);
-        db::applicaScript(c, db::schemaDitta());
-    }
+    bench::apriArchivioDitta(c, temporanea, password);
     bench::riempiScadenze(c, QStringLiteral("SCADCLI"), righe);
     std::printf("SCADCLI: %lld righe\n\n", static_cast<long long>(bench::contaRighe(c, QStringLiteral("SCADCLI"))));
 

@@ -8,11 +8,10 @@
 //
 //   bench_lock [--benchmark_min_time=2] [google benchmark options]
 
-#include "CreaArchivio.h"
 #include "DMQuiralF.h"
+#include "Installazione.h"
 #include "Messaggi.h"
 #include "Resoconto.h"
-#include "TabX.h"
 
 #include <Statement.h>
 #include <Transaction.h>
@@ -27,35 +26,19 @@ namespace {
 
 constexpr int kScadenze = 10000;
 
-// A window's session and data module.
-struct Finestra {
-    MessaggiRegistrati messaggi;
-    TTabXForm sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
-
-    explicit Finestra(const QString &cartella) : sessione(cartella, messaggi) {
-        sessione.SetUserPerNum(1);
-        if (!sessione.ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
-        dm = std::make_unique<TDataModuleQuiralF>(sessione, messaggi);
-    }
-    ~Finestra() { dm.reset(); }
-};
-
+// Two windows on one installation, as two users have it.
 struct Ambiente {
     QTemporaryDir dir;
-    std::unique_ptr<Finestra> a, b;
+    std::unique_ptr<bench::Finestra> a, b;
 
     Ambiente() {
-        if (!dir.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
         MessaggiRegistrati m;
-        if (CreaArchivio(o, m).isEmpty()) throw std::runtime_error(m.testi().join(QLatin1Char('\n')).toStdString());
-        a = std::make_unique<Finestra>(dir.path());
-        b = std::make_unique<Finestra>(dir.path());
+        bench::creaInstallazione(dir, m);
+        a = std::make_unique<bench::Finestra>(dir.path());
+        b = std::make_unique<bench::Finestra>(dir.path());
 
         // Installments of 2,500 invoices of 4 installments each.
-        db::Connection &c = a->sessione.IBDatabase1;
+        db::Connection &c = a->sessione->IBDatabase1;
         db::Transaction t(c);
         t.start();
         db::Statement q(c, t);
@@ -102,7 +85,7 @@ void BM_CheckLockScadCli(benchmark::State &state) {
 // The raw database: a no-wait transaction of its own, the no-op UPDATE of
 // the row prepared and run with the key bound, a rollback.
 void BM_UpdateGrezzo(benchmark::State &state) {
-    db::Connection &c = ambiente().a->sessione.IBDatabase1;
+    db::Connection &c = ambiente().a->sessione->IBDatabase1;
     int64_t giro = 0;
     for (auto _ : state) {
         db::Transaction t(c, db::kMascheraConcurrencyNoWait);

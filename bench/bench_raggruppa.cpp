@@ -22,13 +22,12 @@
 //   bench_raggruppa [righe piccole] [righe grandi]
 
 #include "Avanzamento.h"
-#include "CreaArchivio.h"
+#include "Comune.h"
 #include "DMQuiralF.h"
-#include "Messaggi.h"
+#include "Installazione.h"
 #include "RaggruppaDati.h"
 #include "Scadenze.h"
 #include "SessioneEdita.h"
-#include "TabX.h"
 
 #include <Istruzione.h>
 #include <Statement.h>
@@ -36,7 +35,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,14 +44,7 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
-
-void esegui(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
-    db::Transaction t(c);
-    t.start();
-    db::Istruzione(sql, valori).esegui(c, t);
-    t.commit();
-}
+using namespace bench;
 
 // The raw statement: the groups of the session's free rows that hold an
 // invoice to start from, with their size and signed total.
@@ -88,16 +79,8 @@ int main(int argc, char **argv) {
     const qint64 piccole = argc > 1 ? std::max(1, atoi(argv[1])) : 25000;
     const qint64 grandi = argc > 2 ? std::max(1, atoi(argv[2])) : 50000;
     try {
-        QTemporaryDir dir;
-        MessaggiRegistrati messaggi(true);
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        if (CreaArchivio(o, messaggi).isEmpty()) throw std::runtime_error("archivio non creato");
-        TTabXForm sessione(dir.path(), messaggi);
-        sessione.SetUserPerNum(1);
-        if (!sessione.ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
-        TDataModuleQuiralF dm(sessione, messaggi);
-        db::Connection &c = sessione.IBDatabase1;
+        Installazione a;
+        db::Connection &c = a.connessione();
         esegui(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2000) DO BEGIN "
                                  "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C' || LPAD(:I, 5, '0'), "
                                  "'Cliente ' || :I); I = I + 1; END END"));
@@ -107,9 +90,9 @@ int main(int argc, char **argv) {
         for (const qint64 righe : {piccole, grandi}) {
             riempi(c, righe);
             Avanzamento avanzamento;
-            TSessioneEditaScad s(dm, 0, false);
-            messaggi.svuota();
-            if (!s.Apri(1, avanzamento)) throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
+            TSessioneEditaScad s(*a.dm, 0, false);
+            a.messaggi.svuota();
+            if (!s.Apri(1, avanzamento)) throw std::runtime_error(testi(a.messaggi));
 
             TRaggTuttoDati tutto(s);
             QElapsedTimer t;
@@ -153,7 +136,7 @@ int main(int argc, char **argv) {
                         anteprima / static_cast<double>(righe));
             std::printf("%-44s %10lld %10.4f\n", "  raggruppamento per riga", static_cast<long long>(righe),
                         fatti / static_cast<double>(righe));
-            if (s.Modificato) messaggi.rispondi(false); // the session is thrown away
+            if (s.Modificato) a.messaggi.rispondi(false); // the session is thrown away
             s.Chiudi();
         }
     } catch (const std::exception &e) {

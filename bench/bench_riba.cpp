@@ -26,17 +26,16 @@
 //   bench_riba [ricevute] [ripetizioni]
 
 #include "Avanzamento.h"
-#include "CreaArchivio.h"
-#include "DMQuiralF.h"
+#include "Comune.h"
 #include "DatiRiba.h"
+#include "DMQuiralF.h"
 #include "EsportazioneRiba.h"
 #include "FlussoRiba.h"
-#include "Messaggi.h"
+#include "Installazione.h"
 #include "ParScadDati.h"
 #include "Resoconto.h"
 #include "SessioneGrezza.h"
 #include "TabX.h"
-#include "TabelleRate.h"
 
 #include <Istruzione.h>
 #include <Statement.h>
@@ -44,7 +43,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,46 +54,15 @@ namespace {
 
 using namespace bench;
 
-double ms(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+// The old versions a trial leaves, swept before the next one.
+void spazzaProva(db::Connection &c) { spazza(c, {"SCADCLI", "EDITASCA", "CLIENTI"}); }
 
-void esegui(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
-    db::Transaction t(c);
-    t.start();
-    db::Istruzione(sql, valori).esegui(c, t);
-    t.commit();
-}
-
-qint64 conta(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
-    db::Transaction t(c, db::kMascheraLettura);
-    auto q = db::Istruzione(sql, valori).apri(c, t);
-    const qint64 n = q->fetch() ? q->intero64(0) : 0;
-    q->close();
-    t.commit();
-    return n;
-}
-
-void spazza(db::Connection &c) {
-    for (const char *t : {"SCADCLI", "EDITASCA", "CLIENTI"})
-        conta(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)));
-}
-
-struct Ambiente {
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi{true};
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
-
+// The installation with the schedule's data module, the company's RiBa
+// parameters, bank 7 of ours, 2,000 customers and 'ricevute' RiBa bills at
+// bank 7 selected by the saved interrogation.
+struct Ambiente : Installazione {
     explicit Ambiente(int ricevute) {
-        if (!dir.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        if (CreaArchivio(o, messaggi).isEmpty())
-            throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        sessione->SetUserPerNum(1);
-        if (!sessione->ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
-        dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-        db::Connection &c = sessione->IBDatabase1;
+        db::Connection &c = connessione();
         const std::pair<const char *, const char *> parametri[] = {
             {"FTE_RagSocCedente", "ACME SRL"},  {"FTE_IndirizzoCedente", "Via Roma 1"}, {"FTE_CapCedente", "20900"},
             {"FTE_CittaCedente", "Monza"},      {"FTE_ProvinciaCedente", "MB"},         {"FTE_PICedente", "01234567890"},
@@ -125,14 +92,11 @@ struct Ambiente {
     }
 };
 
-// The raw read: the installments of bank 7 in the interrogation's order,
-// each with its customer, every column fetched.
-qint64 letturaGrezza(db::Connection &c) {
+// The rows of a query in a read-only transaction, every column fetched;
+// their number.
+qint64 leggiRighe(db::Connection &c, const QString &sql, const db::Valori &valori) {
     db::Transaction t(c, db::kMascheraLettura);
-    auto q = db::Istruzione(QStringLiteral("SELECT S.*, C.* FROM SCADCLI S JOIN CLIENTI C ON C.CODICE=S.CODICEPERSONA\n"
-                                           "WHERE S.CODICENSBANCA=? ORDER BY S.DATASCADENZA, S.CODICEINTERNO"),
-                            {7})
-                 .apri(c, t);
+    auto q = db::Istruzione(sql, valori).apri(c, t);
     qint64 n = 0;
     while (q->fetch()) {
         for (int i = 0; i < q->numeroColonne(); ++i) (void)q->valore(i);
@@ -141,6 +105,15 @@ qint64 letturaGrezza(db::Connection &c) {
     q->close();
     t.commit();
     return n;
+}
+
+// The raw read: the installments of bank 7 in the interrogation's order,
+// each with its customer, every column fetched.
+qint64 letturaGrezza(db::Connection &c) {
+    return leggiRighe(c,
+                      QStringLiteral("SELECT S.*, C.* FROM SCADCLI S JOIN CLIENTI C ON C.CODICE=S.CODICEPERSONA\n"
+                                     "WHERE S.CODICENSBANCA=? ORDER BY S.DATASCADENZA, S.CODICEINTERNO"),
+                      {7});
 }
 
 // The same work as the export's, raw, on the database alone: the rows
@@ -158,20 +131,10 @@ qint64 lavoroGrezzo(db::Connection &c, TDataModuleQuiralF &dm, const QString &me
     db::Transaction blocco(c, dm.TransactionLockEditaScaCli.maschera());
     blocco.start();
     db::Istruzione(bloccoGrezzo(), {kSessione}).esegui(c, blocco);
-    qint64 n = 0;
-    {
-        db::Transaction t(c, db::kMascheraLettura);
-        auto q = db::Istruzione(QStringLiteral("SELECT E.*, C.* FROM EDITASCA E JOIN CLIENTI C ON C.CODICE=E.CODICEPERSONA\n"
+    const qint64 n = leggiRighe(c,
+                                QStringLiteral("SELECT E.*, C.* FROM EDITASCA E JOIN CLIENTI C ON C.CODICE=E.CODICEPERSONA\n"
                                                "WHERE E.CODICESESSIONE=? ORDER BY E.NRIGA"),
-                                {kSessione})
-                     .apri(c, t);
-        while (q->fetch()) {
-            for (int i = 0; i < q->numeroColonne(); ++i) (void)q->valore(i);
-            ++n;
-        }
-        q->close();
-        t.commit();
-    }
+                                {kSessione});
     esegui(c, QStringLiteral("UPDATE EDITASCA SET EMESSARICHIESTAPAGAMENTO=1 WHERE CODICESESSIONE=?"), {kSessione});
     db::Istruzione(merge, {kSessione}).esegui(c, blocco);
     blocco.commit();
@@ -195,7 +158,7 @@ int main(int argc, char **argv) {
         int esportate = 0;
         for (int p = 0; p < prove; ++p) {
             esegui(c, QStringLiteral("UPDATE SCADCLI SET EMESSARICHIESTAPAGAMENTO=0"));
-            spazza(c);
+            spazzaProva(c);
             a.messaggi.svuota();
             QElapsedTimer t;
             t.start();
@@ -203,15 +166,15 @@ int main(int argc, char **argv) {
             const EsitoEsportazioneRiba e = EsportaRiba(*a.dm, 0, false, 1, i, avanzamento);
             modulo.push_back(ms(t));
             if (!e.scritto || !e.segnate || !e.aggiornate)
-                throw std::runtime_error(a.messaggi.testi().join(QLatin1Char('\n')).toStdString());
+                throw std::runtime_error(testi(a.messaggi));
             esportate = e.ricevute;
-            spazza(c);
+            spazzaProva(c);
             t.start();
             const qint64 lette = letturaGrezza(c);
             grezzo.push_back(ms(t));
             if (lette != ricevute) throw std::runtime_error("lettura grezza incompleta");
             esegui(c, QStringLiteral("UPDATE SCADCLI SET EMESSARICHIESTAPAGAMENTO=0"));
-            spazza(c);
+            spazzaProva(c);
             t.start();
             if (lavoroGrezzo(c, *a.dm, merge) != ricevute) throw std::runtime_error("lavoro grezzo incompleto");
             stessoLavoro.push_back(ms(t));
@@ -222,7 +185,7 @@ int main(int argc, char **argv) {
         // The writer alone, over the batch read once from a session filled by
         // hand.
         esegui(c, QStringLiteral("INSERT INTO EDITASCA (CODICESESSIONE, NRIGA, %1) SELECT 999, CODICEINTERNO, %1 FROM SCADCLI")
-                      .arg(rate::ColonneComuni(rate::Tabella::ScadCli, rate::Tabella::EditaSca).join(QStringLiteral(", "))));
+                      .arg(colonneSessione()));
         const std::vector<riba::RicevutaRiba> lotto = riba::LeggiRicevuteRiba(c, 999, false);
         const TParametriRiba parametri = CaricaParametriRiba(*a.sessione);
         const riba::DittaRiba ditta = riba::LeggiDittaRiba(*a.sessione);

@@ -23,9 +23,9 @@
 //
 //   bench_riepscad [rate] [ripetizioni]
 
-#include "CreaArchivio.h"
+#include "Comune.h"
+#include "Installazione.h"
 #include "LibreriaSuite.h"
-#include "Messaggi.h"
 #include "Resoconto.h"
 #include "RiepScadDati.h"
 #include "StampaRavo.h"
@@ -38,9 +38,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,32 +47,11 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+using namespace bench;
 
-double piccoMiB() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return static_cast<double>(r.ru_maxrss) / 1024.0;
-}
-
-void esegui(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
-    db::Transaction t(c);
-    t.start();
-    db::Istruzione(sql, valori).esegui(c, t);
-    t.commit();
-}
-
-// Reads every row of the tables a trial touches, so that the engine
-// removes the old versions the trial before left.
-void spazza(db::Connection &c) {
-    for (const char *t : {"SCADCLI", "FATTURE", "RIEPSCADCLI", "ST_RIEPSCADCLI_R", "ST_RIEPSCADCLI_T"}) {
-        db::Transaction tr(c, db::kMascheraLettura);
-        tr.start();
-        auto q = db::Istruzione(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).apri(c, tr);
-        q->fetch();
-        q->close();
-        tr.commit();
-    }
+// The old versions a trial leaves, swept before the next one.
+void spazzaProva(db::Connection &c) {
+    spazza(c, {"SCADCLI", "FATTURE", "RIEPSCADCLI", "ST_RIEPSCADCLI_R", "ST_RIEPSCADCLI_T"});
 }
 
 const QString kJoin = QStringLiteral(
@@ -89,36 +65,14 @@ const db::Valori kMese{QDate(2024, 3, 1), QDate(2024, 3, 31)};
 
 // The raw read: the month's rows with their invoice, method and customer.
 qint64 letturaGrezza(db::Connection &c) {
-    db::Transaction t(c, db::kMascheraLettura);
-    t.start();
-    auto q = db::Istruzione(QStringLiteral("SELECT ") + kColonne + QLatin1Char(' ') + kJoin, kMese).apri(c, t);
-    qint64 righe = 0;
-    qsizetype caratteri = 0;
-    while (q->fetch()) {
-        for (int i = 0; i < q->numeroColonne(); ++i) caratteri += q->testo(i).size();
-        ++righe;
-    }
-    q->close();
-    t.commit();
-    if (caratteri == 0) std::fprintf(stderr, "nessun dato letto\n");
-    return righe;
+    return leggiTutto(c, QStringLiteral("SELECT ") + kColonne + QLatin1Char(' ') + kJoin, kMese);
 }
 
-struct Ambiente {
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi{true};
-    std::unique_ptr<TTabXForm> sessione;
-
-    explicit Ambiente(qint64 rate) {
-        if (!dir.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        if (CreaArchivio(o, messaggi).isEmpty())
-            throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        sessione->SetUserPerNum(1);
-        if (!sessione->ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
-        db::Connection &c = sessione->IBDatabase1;
+// The installation (its session alone, as the summary uses it) with 5,000
+// customers, four payment terms and the month's invoices and installments.
+struct Ambiente : Installazione {
+    explicit Ambiente(qint64 rate) : Installazione(Modulo::Nessuno) {
+        db::Connection &c = connessione();
         esegui(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 5000) DO BEGIN "
                                  "INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA) VALUES ('C' || LPAD(:I, 5, '0'), "
                                  "'Cliente ' || :I || ' Costruzioni Meccaniche S.r.l.', 'Monza'); I = I + 1; END END"));
@@ -170,33 +124,28 @@ int main(int argc, char **argv) {
         std::vector<double> verifica, grezzoLettura, grezzoCopia, stampa, motoreMs;
         qint64 righeLette = 0;
         for (int r = 0; r < ripetizioni; ++r) {
-            spazza(c);
-            QElapsedTimer t;
-            t.start();
-            {
+            spazzaProva(c);
+            verifica.push_back(millisecondi([&] {
                 TController controller(*a.sessione);
                 const TMessaggio m = controller.Verifica(filtro);
                 if (m.Tipo != TMessaggio::Informazione)
                     throw std::runtime_error((m.Testo + QLatin1Char('\n') + controller.Memo().join(QLatin1Char('\n'))).toStdString());
-            }
-            verifica.push_back(ms(t));
+            }));
 
-            spazza(c);
-            t.start();
-            righeLette = letturaGrezza(c);
-            grezzoLettura.push_back(ms(t));
+            spazzaProva(c);
+            grezzoLettura.push_back(millisecondi([&] { righeLette = letturaGrezza(c); }));
 
             // The raw database copying the same rows into the summary
             // table and deleting them.
-            spazza(c);
-            t.start();
-            esegui(c, QStringLiteral("INSERT INTO RIEPSCADCLI (UTENTE, CODICEINTERNOSCAD, DATADOCUMENTO, NUMERODOCUMENTO, "
-                                     "IDFATTURA, IMPORTODOCUMENTO, IMPORTORATA, MODALITAPAGAMENTO, CODICECLIENTE, RAGSOC, "
-                                     "DATASCADENZA) SELECT 99, ") +
-                          kColonne + QLatin1Char(' ') + kJoin,
-                   kMese);
-            esegui(c, QStringLiteral("DELETE FROM RIEPSCADCLI WHERE UTENTE=99"));
-            grezzoCopia.push_back(ms(t));
+            spazzaProva(c);
+            grezzoCopia.push_back(millisecondi([&] {
+                esegui(c, QStringLiteral("INSERT INTO RIEPSCADCLI (UTENTE, CODICEINTERNOSCAD, DATADOCUMENTO, NUMERODOCUMENTO, "
+                                         "IDFATTURA, IMPORTODOCUMENTO, IMPORTORATA, MODALITAPAGAMENTO, CODICECLIENTE, RAGSOC, "
+                                         "DATASCADENZA) SELECT 99, ") +
+                              kColonne + QLatin1Char(' ') + kJoin,
+                       kMese);
+                esegui(c, QStringLiteral("DELETE FROM RIEPSCADCLI WHERE UTENTE=99"));
+            }));
         }
         const double piccoModulo = piccoMiB();
 
@@ -205,7 +154,7 @@ int main(int argc, char **argv) {
         auto *chiama = motore.funzione<ShowBrivo11UniFormDFn>(TStRavoStampa::kFunzioneUni);
         if (!chiama) throw std::runtime_error("ShowBrivo11UniFormD assente");
         for (int r = 0; r < ripetizioni; ++r) {
-            spazza(c);
+            spazzaProva(c);
             double tempoMotore = 0;
             TOpzioniStampaRiepScad o;
             o.azione = TOpzioniStampaRiepScad::FilePdf;

@@ -10,17 +10,19 @@
 // last installment, as after saving a new one: time and memory of reading
 // every row before it.
 
+#include "Comune.h"
 #include "CreaArchivio.h"
 #include "DMQuiralF.h"
 #include "Finestre.h"
+#include "Installazione.h"
 #include "Messaggi.h"
 #include "ModuloHost.h"
 #include "RavoGrid.h"
 #include "RavoQuery.h"
 #include "Resoconto.h"
 #include "Scadenze.h"
-#include "TabX.h"
 #include "Scad.h"
+#include "TabX.h"
 
 #include <Connection.h>
 #include <Statement.h>
@@ -54,10 +56,10 @@ double grezza(const QString &archivio, const QString &password, db::Connection *
     q.execute();
     for (int i = 0; i < righe && q.fetch(); ++i)
         for (int k = 0; k < q.numeroColonne(); ++k) (void)q.valore(k);
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double tempo = bench::ms(t);
     q.close();
     tr.commit();
-    return ms;
+    return tempo;
 }
 
 // The window's grid painted with its first rows; the rows read. The window
@@ -70,10 +72,21 @@ int dipingi(QWidget *finestra) {
     return griglia->model()->rowCount();
 }
 
+// A window's session and data module on the installation in 'cartella';
+// nullptr, with the reason printed, when its company database does not open.
+std::unique_ptr<bench::Finestra> apriFinestra(const QString &cartella) {
+    try {
+        return std::make_unique<bench::Finestra>(cartella);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return nullptr;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    bench::piattaformaPredefinita();
     QApplication app(argc, argv);
     const int ripetizioni = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const qint64 righe = argc > 2 ? std::max(1000LL, atoll(argv[2])) : 200000;
@@ -85,7 +98,7 @@ int main(int argc, char **argv) {
     o.cartella = base.path() + QStringLiteral("/installazione");
     const QString archivio = CreaArchivio(o, messaggi);
     if (archivio.isEmpty()) {
-        std::fprintf(stderr, "crea-archivio fallito: %s\n", messaggi.testi().join(QLatin1Char('\n')).toUtf8().constData());
+        std::fprintf(stderr, "crea-archivio fallito: %s\n", bench::testi(messaggi).c_str());
         return 1;
     }
     {
@@ -106,13 +119,12 @@ int main(int argc, char **argv) {
             QWidget *w = bench::apriDaHost(host, QStringLiteral("ShowScadCliFormX"), QStringLiteral("Gestione scadenze clienti"));
             if (!w) return 1;
             righeMostrate = dipingi(w);
-            const double ms = t.nsecsElapsed() / 1e6;
+            const double tempo = bench::ms(t);
             if (righeMostrate == 0) {
                 std::fprintf(stderr, "la finestra non mostra righe\n");
-
                 return 1;
             }
-            if (i > 0) export_.push_back(ms); // the first call also loads the library
+            if (i > 0) export_.push_back(tempo); // the first call also loads the library
             w->close();
             bench::eliminaDifferiti();
             const double g = grezza(archivio, password, nullptr);
@@ -123,29 +135,23 @@ int main(int argc, char **argv) {
     // The window alone, on a data module already connected.
     std::vector<double> finestra, grezzaConnessa;
     {
-        MessaggiRegistrati m;
-        TTabXForm sessione(o.cartella, m);
-        sessione.SetUserPerNum(1);
-        if (!sessione.ApriArchivio()) {
-            std::fprintf(stderr, "archivio della ditta non aperto: %s\n", m.testi().join(QLatin1Char('\n')).toUtf8().constData());
-            return 1;
-        }
-        TDataModuleQuiralF dm(sessione, m);
+        const auto f = apriFinestra(o.cartella);
+        if (!f) return 1;
         for (int i = 0; i < ripetizioni; ++i) {
             QElapsedTimer t;
             t.start();
-            auto w = std::make_unique<TScadForm>(dm, 0);
+            auto w = std::make_unique<TScadForm>(*f->dm, 0);
             w->show();
             const int n = dipingi(w.get());
-            finestra.push_back(t.nsecsElapsed() / 1e6);
+            finestra.push_back(bench::ms(t));
             if (n == 0) {
-                std::fprintf(stderr, "la finestra non mostra righe: %s\n", m.testi().join(QLatin1Char('\n')).toUtf8().constData());
+                std::fprintf(stderr, "la finestra non mostra righe: %s\n", bench::testi(f->messaggi).c_str());
                 return 1;
             }
             w->hide();
             w.reset();
             bench::eliminaDifferiti();
-            grezzaConnessa.push_back(grezza(archivio, password, &sessione.IBDatabase1));
+            grezzaConnessa.push_back(grezza(archivio, password, &f->sessione->IBDatabase1));
         }
     }
 
@@ -154,16 +160,10 @@ int main(int argc, char **argv) {
     std::vector<double> posiziona, posizionaRss, tutteGrezze;
     int righeLette = 0;
     {
-        MessaggiRegistrati m;
-        TTabXForm sessione(o.cartella, m);
-        sessione.SetUserPerNum(1);
-        if (!sessione.ApriArchivio()) {
-            std::fprintf(stderr, "archivio della ditta non aperto: %s\n", m.testi().join(QLatin1Char('\n')).toUtf8().constData());
-            return 1;
-        }
-        TDataModuleQuiralF dm(sessione, m);
+        const auto f = apriFinestra(o.cartella);
+        if (!f) return 1;
         for (int i = 0; i < ripetizioni; ++i) {
-            auto w = std::make_unique<TScadForm>(dm, 0);
+            auto w = std::make_unique<TScadForm>(*f->dm, 0);
             w->show();
             dipingi(w.get());
             const double memoriaPrima = bench::rss();
@@ -174,13 +174,13 @@ int main(int argc, char **argv) {
                 return 1;
             }
             (void)w->Griglia()->grab();
-            posiziona.push_back(t.nsecsElapsed() / 1e6);
+            posiziona.push_back(bench::ms(t));
             posizionaRss.push_back(bench::rss() - memoriaPrima);
             righeLette = w->Query()->RigheLette();
             w->hide();
             w.reset();
             bench::eliminaDifferiti();
-            tutteGrezze.push_back(grezza(archivio, password, &sessione.IBDatabase1, righeLette));
+            tutteGrezze.push_back(grezza(archivio, password, &f->sessione->IBDatabase1, righeLette));
         }
     }
 

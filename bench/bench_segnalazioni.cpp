@@ -15,22 +15,18 @@
 //   bench_segnalazioni [rate] [ripetizioni]
 
 #include "Avanzamento.h"
-#include "CreaArchivio.h"
+#include "Comune.h"
 #include "DMQuiralF.h"
+#include "Installazione.h"
 #include "Interrogazione.h"
 #include "MailScadCliDati.h"
-#include "Messaggi.h"
 #include "Resoconto.h"
-#include "TabX.h"
 
 #include <Statement.h>
 #include <Transaction.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <memory>
@@ -39,36 +35,13 @@
 
 namespace {
 
-double cpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
+using namespace bench;
 
-void esegui(db::Connection &c, const QString &sql) {
-    db::Transaction t(c);
-    db::Statement q(c, t, sql);
-    q.execute();
-    t.commit();
-}
-
-struct Ambiente {
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi{true};
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
-
+// The installation with the schedule's data module, 'rate' installments of
+// 200 customers with their mail, and the template of a reminder.
+struct Ambiente : Installazione {
     explicit Ambiente(int rate) {
-        if (!dir.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        if (CreaArchivio(o, messaggi).isEmpty()) throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        sessione->SetUserPerNum(1);
-        if (!sessione->ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
-        dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-
-        db::Connection &c = sessione->IBDatabase1;
+        db::Connection &c = connessione();
         db::Transaction t(c);
         t.start();
         const auto sql = [&](const QString &testo) {
@@ -158,9 +131,9 @@ int main(int argc, char **argv) {
             double cpu = cpuMs();
             t.start();
             const auto lista = dati.GeneraSegnalazioni(QStringLiteral("Solleciti"), QStringLiteral("1"), nessuno);
-            modulo.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+            modulo.push_back(ms(t));
             moduloCpu.push_back(cpuMs() - cpu);
-            if (!lista) throw std::runtime_error(a.messaggi.testi().join(QLatin1Char('\n')).toStdString());
+            if (!lista) throw std::runtime_error(testi(a.messaggi));
 
             // The same rows, read back and written again raw.
             const auto liste = leggi(c, QStringLiteral("SELECT ID, DATAORA, OPERATORE, TITOLO FROM CONTATT_LISTE"));
@@ -192,7 +165,7 @@ int main(int argc, char **argv) {
                 }
                 tr.commit();
             }
-            grezzo.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+            grezzo.push_back(ms(t));
             grezzoCpu.push_back(cpuMs() - cpu);
             svuota(c);
         }

@@ -31,18 +31,17 @@
 //   bench_sessione [righe piccole] [righe grandi] [ripetizioni]
 
 #include "Avanzamento.h"
-#include "CreaArchivio.h"
+#include "Comune.h"
 #include "DMQuiralF.h"
+#include "Installazione.h"
 #include "Interrogazione.h"
-#include "Messaggi.h"
 #include "RavoQuery.h"
 #include "Resoconto.h"
-#include "SessioneGrezza.h"
 #include "Scadenze.h"
 #include "SessioneEdita.h"
+#include "SessioneGrezza.h"
 #include "Storicizza.h"
 #include "TabX.h"
-#include "TabelleRate.h"
 
 #include <Istruzione.h>
 #include <Statement.h>
@@ -50,7 +49,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,31 +59,10 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+using namespace bench;
 
-void esegui(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
-    db::Transaction t(c);
-    t.start();
-    db::Istruzione(sql, valori).esegui(c, t);
-    t.commit();
-}
-
-// The first column of the first row of a query.
-qint64 conta(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
-    db::Transaction t(c, db::kMascheraLettura);
-    auto q = db::Istruzione(sql, valori).apri(c, t);
-    const qint64 n = q->fetch() ? q->intero64(0) : 0;
-    q->close();
-    t.commit();
-    return n;
-}
-
-// Reads every row of the tables a trial touches, so that the engine
-// removes the old versions the trial before left.
-void spazza(db::Connection &c) {
-    for (const char *t : {"SCADCLI", "EDITASCA", "STOSCACLIR", "STOSCACLIT"})
-        conta(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)));
-}
+// The old versions a trial leaves, swept before the next one.
+void spazzaProva(db::Connection &c) { spazza(c, {"SCADCLI", "EDITASCA", "STOSCACLIR", "STOSCACLIT"}); }
 
 // The progress of an opening: the time at which each step ended.
 struct Tappe : Avanzamento {
@@ -95,23 +72,10 @@ struct Tappe : Avanzamento {
     void posizione(int percentuale) override { fine[percentuale] = ms(orologio); }
 };
 
-struct Ambiente {
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi{true};
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
-
+// The installation with the schedule's data module.
+struct Ambiente : Installazione {
     Ambiente() {
-        if (!dir.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        if (CreaArchivio(o, messaggi).isEmpty())
-            throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        sessione->SetUserPerNum(1);
-        if (!sessione->ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
-        dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-        db::Connection &c = sessione->IBDatabase1;
+        db::Connection &c = connessione();
         // The customers the installments name, and the interrogation of
         // all of them (invoices and credit notes, by due date).
         esegui(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 5000) DO BEGIN "
@@ -122,12 +86,10 @@ struct Ambiente {
 };
 
 // The raw statements: what the database is asked to do, written by hand.
-QString colonne() { return bench::colonneSessione(); }
-
 QString riempimentoGrezzo(const QString &tabella, const QString &chiave) {
     return QStringLiteral("INSERT INTO %1 (%2, NRIGA, %3) SELECT CAST(? AS INTEGER), ROW_NUMBER() OVER (ORDER BY "
                           "DATASCADENZA, CODICEINTERNO), %3 FROM SCADCLI")
-        .arg(tabella, chiave, colonne());
+        .arg(tabella, chiave, colonneSessione());
 }
 
 struct Misure {
@@ -144,20 +106,20 @@ void misuraRiempimento(Ambiente &a, int ripetizioni, Misure &m) {
     for (int r = 0; r < ripetizioni; ++r) {
         TSessioneEditaScad s(*a.dm, 0, false);
         s.NuovoCodiceSessione();
-        spazza(c);
+        spazzaProva(c);
         QElapsedTimer t;
         t.start();
         s.EditaScad_InizializzaSessione(*def);
         m.riempimento.push_back(ms(t));
         s.EditaScad_AzzeraSessione();
 
-        spazza(c);
+        spazzaProva(c);
         t.start();
         esegui(c, riempimentoGrezzo(QStringLiteral("EDITASCA"), QStringLiteral("CODICESESSIONE")), {999999});
         m.riempimentoGrezzo.push_back(ms(t));
         esegui(c, QStringLiteral("DELETE FROM EDITASCA"));
     }
-    spazza(c);
+    spazzaProva(c);
 }
 
 // Resident memory with a session open on every row and its grid's query
@@ -165,7 +127,7 @@ void misuraRiempimento(Ambiente &a, int ripetizioni, Misure &m) {
 double memoriaSessioneAperta(Ambiente &a) {
     TSessioneEditaScad s(*a.dm, 0, false);
     Tappe tappe;
-    if (!s.Apri(1, tappe)) throw std::runtime_error(a.messaggi.testi().join(QLatin1Char('\n')).toStdString());
+    if (!s.Apri(1, tappe)) throw std::runtime_error(testi(a.messaggi));
     TRavoQuery query(a.sessione->IBDatabase1, a.sessione->IBTransaction1);
     query.SQL = s.IstruzioneGriglia();
     query.Open();
@@ -199,7 +161,7 @@ int main(int argc, char **argv) {
         const double memoriaPiccola = memoriaSessioneAperta(a);
 
         bench::riempiScadenze(c, QStringLiteral("SCADCLI"), grandi);
-        spazza(c);
+        spazzaProva(c);
         misuraRiempimento(a, ripetizioni, grande);
         const double memoriaGrande = memoriaSessioneAperta(a);
 
@@ -208,11 +170,11 @@ int main(int argc, char **argv) {
             // Opening, module.
             TSessioneEditaScad s(*a.dm, 0, false);
             Tappe tappe;
-            spazza(c);
+            spazzaProva(c);
             a.messaggi.rispondi(true);
             QElapsedTimer t;
             t.start();
-            if (!s.Apri(1, tappe)) throw std::runtime_error(a.messaggi.testi().join(QLatin1Char('\n')).toStdString());
+            if (!s.Apri(1, tappe)) throw std::runtime_error(testi(a.messaggi));
             grande.apertura.push_back(ms(t));
             double prima = 0;
             for (const auto &[tappa, fine] : tappe.fine) {
@@ -227,7 +189,7 @@ int main(int argc, char **argv) {
                                      "CODICENSBANCA=?"),
                    {r + 1});
             s.Modificato = true;
-            spazza(c);
+            spazzaProva(c);
             t.start();
             s.EditaStad_SalvaSessione();
             grande.scrittura.push_back(ms(t));
@@ -235,13 +197,13 @@ int main(int argc, char **argv) {
             s.Chiudi();
 
             // Opening and writing back, raw.
-            spazza(c);
+            spazzaProva(c);
             t.start();
             esegui(c, riempimentoGrezzo(QStringLiteral("EDITASCA"), QStringLiteral("CODICESESSIONE")), {999999});
             grande.grezzo.push_back(ms(t));
             esegui(c, QStringLiteral("UPDATE EDITASCA SET NOTE='Grezzo', PAGATO=MOD(NRIGA + 1, 2), CODICENSBANCA=?"),
                    {r + 100});
-            spazza(c);
+            spazzaProva(c);
             t.start();
             esegui(c, merge, {999999});
             grande.mergeGrezzo.push_back(ms(t));
@@ -256,7 +218,7 @@ int main(int argc, char **argv) {
                 blocco.start();
                 db::Istruzione(bench::bloccoGrezzo(), {999999})
                     .esegui(c, blocco);
-                spazza(c);
+                spazzaProva(c);
                 t.start();
                 db::Istruzione(merge, {999999}).esegui(c, blocco);
                 blocco.commit();
@@ -265,13 +227,13 @@ int main(int argc, char **argv) {
             esegui(c, QStringLiteral("DELETE FROM EDITASCA"));
 
             // Snapshot, module and raw.
-            spazza(c);
+            spazzaProva(c);
             t.start();
             storici::ScriviStoricizzazione(c, 0, 1, QStringLiteral("Prova %1").arg(r));
             grande.storico.push_back(ms(t));
             esegui(c, QStringLiteral("DELETE FROM STOSCACLIR"));
             esegui(c, QStringLiteral("DELETE FROM STOSCACLIT"));
-            spazza(c);
+            spazzaProva(c);
             t.start();
             {
                 db::Transaction tr(c, db::kMascheraConcurrencyNoWait);

@@ -24,13 +24,13 @@
 //   bench_stampa [righe] [ripetizioni]
 
 #include "Avanzamento.h"
-#include "CreaArchivio.h"
+#include "Comune.h"
 #include "DMQuiralF.h"
 #include "Impaginazione.h"
+#include "Installazione.h"
 #include "LavoroBrivo.h"
 #include "Layout.h"
 #include "LibreriaSuite.h"
-#include "Messaggi.h"
 #include "Resoconto.h"
 #include "Scadenze.h"
 #include "SessioneEdita.h"
@@ -45,9 +45,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,36 +54,10 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+using namespace bench;
 
-// The peak resident memory of the process so far, in MiB.
-double piccoMiB() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return static_cast<double>(r.ru_maxrss) / 1024.0;
-}
-
-void esegui(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
-    db::Transaction t(c);
-    t.start();
-    db::Istruzione(sql, valori).esegui(c, t);
-    t.commit();
-}
-
-qint64 conta(db::Connection &c, const QString &sql) {
-    db::Transaction t(c, db::kMascheraLettura);
-    auto q = db::Istruzione(sql).apri(c, t);
-    const qint64 n = q->fetch() ? q->intero64(0) : 0;
-    q->close();
-    t.commit();
-    return n;
-}
-
-// Reads every row of the tables a trial touches, so that the engine
-// removes the old versions the trial before left.
-void spazza(db::Connection &c) {
-    for (const char *t : {"SCADCLI", "EDITASCA"}) conta(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)));
-}
+// The old versions a trial leaves, swept before the next one.
+void spazzaProva(db::Connection &c) { spazza(c, {"SCADCLI", "EDITASCA"}); }
 
 // The columns the detail list reads, with the tables' aliases (and NRIGA
 // on a session's rows).
@@ -97,23 +68,6 @@ const QString kColonne = QStringLiteral(
     "(IIF(A.TIPODOC=1,'NC','FT')) AS TIPODOC, A.NOTE, A.CODICEPERSONAALTERNATIVO, C.RAGSOC, C.INDIRIZZO, C.CAP, "
     "C.CITTA, C.PROVINCIA, C.NAZIONE, C.CODICEPAESE");
 
-// Every value of a statement's rows fetched as text; the number of rows.
-qint64 leggiTutto(db::Connection &c, const QString &sql, const db::Valori &valori = {}) {
-    db::Transaction t(c, db::kMascheraLettura);
-    t.start();
-    auto q = db::Istruzione(sql, valori).apri(c, t);
-    qint64 righe = 0;
-    qsizetype caratteri = 0;
-    while (q->fetch()) {
-        for (int i = 0; i < q->numeroColonne(); ++i) caratteri += q->testo(i).size();
-        ++righe;
-    }
-    q->close();
-    t.commit();
-    if (caratteri == 0) std::fprintf(stderr, "nessun dato letto\n");
-    return righe;
-}
-
 // The raw read: the interrogation's rows straight from SCADCLI.
 qint64 letturaGrezza(db::Connection &c) {
     return leggiTutto(c, QStringLiteral("SELECT %1 FROM SCADCLI A LEFT JOIN CLIENTI B ON A.CODICEPERSONA=B.CODICE "
@@ -123,23 +77,12 @@ qint64 letturaGrezza(db::Connection &c) {
                              .arg(kColonne));
 }
 
-struct Ambiente {
-    QTemporaryDir dir;
-    MessaggiRegistrati messaggi{true};
-    std::unique_ptr<TTabXForm> sessione;
-    std::unique_ptr<TDataModuleQuiralF> dm;
-
+// The installation with the schedule's data module, 5,000 customers,
+// 'righe' installments and the interrogation of all of them, printed with
+// partial and final totals.
+struct Ambiente : Installazione {
     explicit Ambiente(qint64 righe) {
-        if (!dir.isValid()) throw std::runtime_error("cartella temporanea non disponibile");
-        OpzioniCreaArchivio o;
-        o.cartella = dir.path();
-        if (CreaArchivio(o, messaggi).isEmpty())
-            throw std::runtime_error(messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        sessione = std::make_unique<TTabXForm>(dir.path(), messaggi);
-        sessione->SetUserPerNum(1);
-        if (!sessione->ApriArchivio()) throw std::runtime_error("archivio della ditta non aperto");
-        dm = std::make_unique<TDataModuleQuiralF>(*sessione, messaggi);
-        db::Connection &c = sessione->IBDatabase1;
+        db::Connection &c = connessione();
         esegui(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 5000) DO BEGIN "
                                  "INSERT INTO CLIENTI (CODICE, RAGSOC, INDIRIZZO, CITTA, CAP, PROVINCIA) VALUES "
                                  "('C' || LPAD(:I, 5, '0'), 'Cliente ' || :I || ' Costruzioni Meccaniche S.r.l.', "
@@ -171,44 +114,41 @@ int main(int argc, char **argv) {
         std::vector<double> modulo, grezzo, grezzoSessione, componi, xml;
         qint64 righeLette = 0;
         for (int r = 0; r < ripetizioni; ++r) {
-            spazza(c);
-            QElapsedTimer t;
-            t.start();
-            stampaintscad::OpzioniStampa o;
-            o.filePdf = filePdf;
-            o.esegui = [&](const TStRavoStampa &lavoro) {
-                lavoro.SalvaXML(fileLavoro);
-                return true;
-            };
-            Avanzamento nessuno;
-            if (!stampaintscad::StampaInterrogazione(*a.dm, 0, false, 1, nessuno, o))
-                throw std::runtime_error(a.messaggi.testi().join(QLatin1Char('\n')).toStdString());
-            modulo.push_back(ms(t));
+            spazzaProva(c);
+            modulo.push_back(millisecondi([&] {
+                stampaintscad::OpzioniStampa o;
+                o.filePdf = filePdf;
+                o.esegui = [&](const TStRavoStampa &lavoro) {
+                    lavoro.SalvaXML(fileLavoro);
+                    return true;
+                };
+                Avanzamento nessuno;
+                if (!stampaintscad::StampaInterrogazione(*a.dm, 0, false, 1, nessuno, o))
+                    throw std::runtime_error(testi(a.messaggi));
+            }));
 
-            spazza(c);
-            t.start();
-            righeLette = letturaGrezza(c);
-            grezzo.push_back(ms(t));
+            spazzaProva(c);
+            grezzo.push_back(millisecondi([&] { righeLette = letturaGrezza(c); }));
 
             // The raw database doing what the printout asks of it: the
             // session's rows written, read with their people and cleared.
-            spazza(c);
-            t.start();
-            esegui(c, QStringLiteral("INSERT INTO EDITASCA (CODICESESSIONE, NRIGA, CODICEINTERNO, DATADOCUMENTO, "
-                                     "NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, CODICEPERSONA, DATASCADENZA, "
-                                     "IMPORTORATA, DESCRIZIONEBANCA, CODICEBANCAABI, CODICESPORTELLOCAB, TIPOPAGAMENTO, "
-                                     "TIPODOC) SELECT 999999, ROW_NUMBER() OVER (ORDER BY DATASCADENZA, CODICEINTERNO), "
-                                     "CODICEINTERNO, DATADOCUMENTO, NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, "
-                                     "CODICEPERSONA, DATASCADENZA, IMPORTORATA, DESCRIZIONEBANCA, CODICEBANCAABI, "
-                                     "CODICESPORTELLOCAB, TIPOPAGAMENTO, TIPODOC FROM SCADCLI"));
-            leggiTutto(c, QStringLiteral("SELECT A.NRIGA, %1 FROM EDITASCA A LEFT JOIN CLIENTI B ON A.CODICEPERSONA=B.CODICE "
-                                         "LEFT JOIN CLIENTI C ON A.CODICEPERSONAALTERNATIVO=C.CODICE "
-                                         "LEFT JOIN TIPIPAG D ON A.TIPOPAGAMENTO=D.CODICE "
-                                         "WHERE A.CODICESESSIONE=? AND COALESCE(A.CODICEINTRAGGRUPP,0)<=0 ORDER BY A.NRIGA")
-                              .arg(kColonne),
-                       {999999});
-            esegui(c, QStringLiteral("DELETE FROM EDITASCA WHERE CODICESESSIONE=999999"));
-            grezzoSessione.push_back(ms(t));
+            spazzaProva(c);
+            grezzoSessione.push_back(millisecondi([&] {
+                esegui(c, QStringLiteral("INSERT INTO EDITASCA (CODICESESSIONE, NRIGA, CODICEINTERNO, DATADOCUMENTO, "
+                                         "NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, CODICEPERSONA, DATASCADENZA, "
+                                         "IMPORTORATA, DESCRIZIONEBANCA, CODICEBANCAABI, CODICESPORTELLOCAB, TIPOPAGAMENTO, "
+                                         "TIPODOC) SELECT 999999, ROW_NUMBER() OVER (ORDER BY DATASCADENZA, CODICEINTERNO), "
+                                         "CODICEINTERNO, DATADOCUMENTO, NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, "
+                                         "CODICEPERSONA, DATASCADENZA, IMPORTORATA, DESCRIZIONEBANCA, CODICEBANCAABI, "
+                                         "CODICESPORTELLOCAB, TIPOPAGAMENTO, TIPODOC FROM SCADCLI"));
+                leggiTutto(c, QStringLiteral("SELECT A.NRIGA, %1 FROM EDITASCA A LEFT JOIN CLIENTI B ON A.CODICEPERSONA=B.CODICE "
+                                             "LEFT JOIN CLIENTI C ON A.CODICEPERSONAALTERNATIVO=C.CODICE "
+                                             "LEFT JOIN TIPIPAG D ON A.TIPOPAGAMENTO=D.CODICE "
+                                             "WHERE A.CODICESESSIONE=? AND COALESCE(A.CODICEINTRAGGRUPP,0)<=0 ORDER BY A.NRIGA")
+                                  .arg(kColonne),
+                           {999999});
+                esegui(c, QStringLiteral("DELETE FROM EDITASCA WHERE CODICESESSIONE=999999"));
+            }));
         }
 
         // The job's steps on a session filled once: the detail query and
