@@ -106,8 +106,8 @@ void svuota(db::Connection &c) {
     esegui(c, QStringLiteral("DELETE FROM CONTATT"));
     esegui(c, QStringLiteral("DELETE FROM CONTATT_LISTE"));
     // The garbage of the deleted rows is collected now, not by the next phase.
-    esegui(c, QStringLiteral("SELECT COUNT(*) FROM CONTATT"));
-    esegui(c, QStringLiteral("SELECT COUNT(*) FROM CONTATT_LISTE_DETT"));
+    // The rows must be fetched for the engine to read, and sweep, them.
+    spazza(c, {"CONTATT", "CONTATT_LISTE_DETT"});
 }
 
 } // namespace
