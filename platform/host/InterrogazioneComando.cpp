@@ -2,11 +2,13 @@
 
 #include "Argomenti.h"
 #include "Avanzamento.h"
+#include "DMQuiralF.h"
 #include "SessioneComando.h"
 #include "SessioneEdita.h"
 #include "TabX.h"
 
 #include <DbError.h>
+#include <Utilita.h>
 
 #include <cstdio>
 
@@ -91,6 +93,9 @@ int InEditazione(const Argomenti &a, const InterrogazioneComando &scelta, bool r
         int esito = 1;
         QStringList dopoChiusura;
         try {
+            // As a window does on moving to the session's page: the main
+            // transaction starts again and sees the session's rows.
+            db::riavviaTransazione(sessione.dataModule().TabX().IBTransaction1);
             esito = lavoro(editazione, avanzamento, dopoChiusura);
         } catch (const db::DbError &e) {
             sessione.messaggi().errore(e.messaggio());
