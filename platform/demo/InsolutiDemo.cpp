@@ -1,6 +1,7 @@
 #include "InsolutiDemo.h"
 
 #include "Interrogazione.h"
+#include "PrimoValoreDemo.h"
 
 #include <Istruzione.h>
 #include <Statement.h>
@@ -11,16 +12,9 @@
 #include <vector>
 
 using namespace interrogazioni;
+using demo::primo;
 
 namespace {
-
-QVariant primo(db::Connection &c, db::Transaction &tr, const QString &sql, const db::Valori &parametri = {}) {
-    auto q = db::Istruzione(sql, parametri).apri(c, tr);
-    QVariant v;
-    if (q->fetch() && !q->isNull(0)) v = q->valore(0);
-    q->close();
-    return v;
-}
 
 // The RiBa bills that can be posted as unpaid: due before 'oggi', RiBa
 // payment terms, at a bank of ours with an unpaid causale, invoices not

@@ -1,6 +1,7 @@
 #include "RibaDemo.h"
 
 #include "Interrogazione.h"
+#include "PrimoValoreDemo.h"
 
 #include <Istruzione.h>
 #include <Statement.h>
@@ -9,16 +10,9 @@
 #include <QVariant>
 
 using namespace interrogazioni;
+using demo::primo;
 
 namespace {
-
-QVariant primo(db::Connection &c, db::Transaction &tr, const QString &sql, const db::Valori &parametri = {}) {
-    auto q = db::Istruzione(sql, parametri).apri(c, tr);
-    QVariant v;
-    if (q->fetch() && !q->isNull(0)) v = q->valore(0);
-    q->close();
-    return v;
-}
 
 std::optional<qint64> codice(const QVariant &v) {
     if (!v.isValid()) return std::nullopt;
