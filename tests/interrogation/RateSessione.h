@@ -5,6 +5,8 @@
 // their table, and the rows of a table read back as text.
 
 #include "Archivio.h"
+#include "Avanzamento.h"
+#include "SessioneEdita.h"
 #include "StampaQt.h"
 
 #include <Statement.h>
@@ -16,6 +18,8 @@
 #include <QVariant>
 
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace test {
@@ -121,6 +125,19 @@ inline QStringList colonna(ArchivioDitta &a, const QString &sql, const QVariantL
     QStringList valori;
     for (const QStringList &r : righe(a, sql, parametri)) valori << r.value(0).section(QLatin1Char('='), 1);
     return valori;
+}
+
+// An editing session of the window 's' opened on interrogation 'id', the
+// opening's question answered Yes and the messages of the opening cleared.
+// Throws with those messages when it does not open.
+inline std::unique_ptr<TSessioneEditaScad> ApriSessione(Sessione &s, Avanzamento &avanzamento, qint64 id = 1,
+                                                        int tipo = 0, bool storico = false) {
+    auto sessione = std::make_unique<TSessioneEditaScad>(*s.dm, tipo, storico);
+    s.messaggi.rispondi(true);
+    if (!sessione->Apri(id, avanzamento))
+        throw std::runtime_error(s.messaggi.testi().join(QLatin1Char('\n')).toStdString());
+    s.messaggi.svuota();
+    return sessione;
 }
 
 } // namespace test

@@ -39,14 +39,7 @@ protected:
         test::rataCompleta(archivio, true, codice, QDate(2024, 3, 1), persona, altre);
     }
 
-    std::unique_ptr<TSessioneEditaScad> apri(Sessione &s) {
-        auto sessione = std::make_unique<TSessioneEditaScad>(*s.dm, 0, false);
-        s.messaggi.rispondi(true);
-        if (!sessione->Apri(1, avanzamento))
-            throw std::runtime_error(s.messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        s.messaggi.svuota();
-        return sessione;
-    }
+    std::unique_ptr<TSessioneEditaScad> apri(Sessione &s) { return test::ApriSessione(s, avanzamento); }
 
     QStringList nsBanche(const TSessioneEditaScad &s) {
         return test::colonna(archivio,

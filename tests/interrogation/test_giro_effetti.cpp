@@ -59,12 +59,7 @@ protected:
     void SetUp() override { test::BolleGiro(archivio); }
 
     std::unique_ptr<TSessioneEditaScad> apri(Sessione &s, qint64 id = 1, int tipo = 0, bool storico = false) {
-        auto sessione = std::make_unique<TSessioneEditaScad>(*s.dm, tipo, storico);
-        s.messaggi.rispondi(true);
-        if (!sessione->Apri(id, avanzamento))
-            throw std::runtime_error(s.messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        s.messaggi.svuota();
-        return sessione;
+        return test::ApriSessione(s, avanzamento, id, tipo, storico);
     }
 
     int registrazioni() { return archivio.valore(QStringLiteral("SELECT COUNT(*) FROM PNOTA")).toInt(); }

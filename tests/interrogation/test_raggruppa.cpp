@@ -55,14 +55,7 @@ protected:
         test::rataCompleta(archivio, true, codice, QDate(2024, 3, giorno), persona, v);
     }
 
-    std::unique_ptr<TSessioneEditaScad> apri(Sessione &s) {
-        auto sessione = std::make_unique<TSessioneEditaScad>(*s.dm, 0, false);
-        s.messaggi.rispondi(true);
-        if (!sessione->Apri(1, avanzamento))
-            throw std::runtime_error(s.messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        s.messaggi.svuota();
-        return sessione;
-    }
+    std::unique_ptr<TSessioneEditaScad> apri(Sessione &s) { return test::ApriSessione(s, avanzamento); }
 
     QStringList riga(const TSessioneEditaScad &s, qint64 codice, const QString &colonne) {
         const auto r = test::righe(archivio,

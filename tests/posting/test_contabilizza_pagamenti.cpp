@@ -37,12 +37,7 @@ protected:
     void SetUp() override { test::CausaliPagamento(archivio); }
 
     std::unique_ptr<TSessioneEditaScad> apri(Sessione &s, int tipo = 0, bool storico = false, qint64 id = 1) {
-        auto sessione = std::make_unique<TSessioneEditaScad>(*s.dm, tipo, storico);
-        s.messaggi.rispondi(true);
-        if (!sessione->Apri(id, avanzamento))
-            throw std::runtime_error(s.messaggi.testi().join(QLatin1Char('\n')).toStdString());
-        s.messaggi.svuota();
-        return sessione;
+        return test::ApriSessione(s, avanzamento, id, tipo, storico);
     }
 
     static std::vector<qint64> codici(const TContPagDati &dati) {
