@@ -8,9 +8,11 @@
 // then measured:
 //
 // - the module: the preview (TContPagDati::CaricaAnteprima), the checks and
-//   the entries, each written with the mark of its installment in one unit
-//   of work (TContPagDati::Contabilizza), and the write-back of the
-//   session's marks to SCADCLI (TSessioneEditaScad::Chiudi);
+//   the entries, each written with the marks of its installment (on
+//   SCADCLI and on the session's row) in one unit of work, in the
+//   transaction that holds the session's lock, taken again after every
+//   commit of the series (TContPagDati::Contabilizza), and the closing of
+//   the session (TSessioneEditaScad::Chiudi);
 // - raw, same unit of work: the installments read, then per entry one
 //   prepared INSERT into PNOTA, three into PNOTAMOV and the UPDATE of the
 //   installment's mark, codes and numbers computed by the program, one
@@ -166,7 +168,7 @@ int main(int argc, char **argv) {
             QElapsedTimer t;
             t.start();
             {
-                TContPagDati dati(*a.dm, 0, s.CodiceSessione());
+                TContPagDati dati(s);
                 dati.CaricaAnteprima(avanzamento);
                 anteprima.push_back(ms(t));
                 dati.UnicaRegistrazione = false;
@@ -175,7 +177,6 @@ int main(int argc, char **argv) {
                 if (!dati.Contabilizza(QStringLiteral("1"), avanzamento))
                     throw std::runtime_error(testi(a.messaggi));
                 scrittura.push_back(ms(w));
-                s.Modificato = s.MarcheRegistrate = true;
             }
             QElapsedTimer w;
             w.start();

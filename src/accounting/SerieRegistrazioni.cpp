@@ -15,12 +15,13 @@ db::Transaction &avviata(db::Transaction &t) {
 
 } // namespace
 
-TSerieRegistrazioni::TSerieRegistrazioni(db::Transaction &transazione, TDataModuleContabF &modulo, int perConferma)
+TSerieRegistrazioni::TSerieRegistrazioni(db::Transaction &transazione, TDataModuleContabF &modulo, int perConferma,
+                                         std::function<void()> dopoConferma)
     : transazione_(avviata(transazione)), scrittore_(transazione_, modulo),
       salva_(transazione_.connessione(), transazione_, QStringLiteral("SAVEPOINT REGISTRAZIONE")),
       rilascia_(transazione_.connessione(), transazione_, QStringLiteral("RELEASE SAVEPOINT REGISTRAZIONE")),
       torna_(transazione_.connessione(), transazione_, QStringLiteral("ROLLBACK TO SAVEPOINT REGISTRAZIONE")),
-      perConferma_(std::max(1, perConferma)) {}
+      perConferma_(std::max(1, perConferma)), dopoConferma_(std::move(dopoConferma)) {}
 
 TSerieRegistrazioni::~TSerieRegistrazioni() {
     if (!inAttesa_.empty()) annullaTutto();
@@ -32,6 +33,13 @@ void TSerieRegistrazioni::annullaTutto() {
         if (transazione_.active()) transazione_.rollbackRetaining();
     } catch (const db::DbError &) {
         // The transaction is lost with its connection: nothing of it stays.
+        return;
+    }
+    // What the rollback undid with the entries (a session's lock) is taken
+    // again; the failure being reported is the one that counts.
+    try {
+        if (dopoConferma_) dopoConferma_();
+    } catch (...) {
     }
 }
 
@@ -86,4 +94,5 @@ void TSerieRegistrazioni::Conferma() {
     }
     confermate_.insert(confermate_.end(), inAttesa_.begin(), inAttesa_.end());
     inAttesa_.clear();
+    if (dopoConferma_) dopoConferma_();
 }

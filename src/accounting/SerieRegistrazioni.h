@@ -21,13 +21,17 @@
 // A program killed before a commit loses the entries since the last one
 // together with their changes: never an entry without its changes, nor
 // changes without their entry.
+//
+// 'dopoConferma', when given, runs after every commit: the editing session
+// takes its installments' lock again there, since the commit released it.
+// What it throws stops the run, with every entry written so far committed.
 class TSerieRegistrazioni {
 public:
     static constexpr int kRegistrazioniPerConferma = 200;
 
     // 'transazione' is the caller's, started here when it is not.
     TSerieRegistrazioni(db::Transaction &transazione, TDataModuleContabF &modulo,
-                        int perConferma = kRegistrazioniPerConferma);
+                        int perConferma = kRegistrazioniPerConferma, std::function<void()> dopoConferma = {});
     // Entries not yet committed are rolled back with their changes.
     ~TSerieRegistrazioni();
     TSerieRegistrazioni(const TSerieRegistrazioni &) = delete;
@@ -41,7 +45,8 @@ public:
     void Scrivi(TRegistrazione &registrazione, const std::function<void(int codiceRegistrazione)> &modifiche);
 
     // Commits the entries written since the last commit. Throws Errore,
-    // after rolling them back, when the commit fails.
+    // after rolling them back, when the commit fails, and what
+    // 'dopoConferma' throws, with the entries committed.
     void Conferma();
 
     // The internal codes of the committed entries, in their order.
@@ -56,6 +61,7 @@ private:
     db::Statement rilascia_;
     db::Statement torna_;
     int perConferma_;
+    std::function<void()> dopoConferma_;
     std::vector<int> inAttesa_;
     std::vector<int> confermate_;
 };

@@ -6,7 +6,7 @@
 #include "Formati.h"
 #include "Lettura.h"
 #include "Messaggi.h"
-#include "ScriviDBRegistrazione.h"
+#include "SerieRegistrazioni.h"
 #include "SessioneEdita.h"
 #include "TabX.h"
 
@@ -40,13 +40,6 @@ const QString kConsiderate = QStringLiteral("A.CODICESESSIONE=? AND COALESCE(A.C
 const char *const kColonneConfrontate[] = {"IMPORTORATA", "CODICENSBANCA", "TIPOPAGAMENTO", "DATASCADENZA",
                                            "PAGATO",      "CONTABILIZZATO", "ID_GIRO_EFFETTO_A_BANCA"};
 
-void annullaRetaining(db::Transaction &tr) {
-    try {
-        if (tr.active()) tr.rollbackRetaining();
-    } catch (const db::DbError &) {
-        // The transaction is lost with its connection: nothing of it stays.
-    }
-}
 
 } // namespace
 
@@ -222,10 +215,18 @@ bool TGiroEffettiBanca::esegui(bool storico, const ChiediDataGiro &chiediData) {
     r.PNota.IMPORTO = v.TotValore;
     TDataModuleContabF::AggiungiMovimentiCausale(r.Movimenti, causale, v.TotValore, v.TotValore, Centesimi(0));
 
-    // One unit of work on the main transaction: the entry's code, the
-    // marks, the entry; the writer's commit makes them permanent together.
+    // One unit of work: the entry's code, the marks on the live bills (and
+    // on the session's rows), the entry; the writer's commit makes them
+    // permanent together (see TScritturaRegistrazioni).
     TTabXForm &s = dm.TabX();
-    db::Transaction &tr = s.IBTransaction1;
+    std::optional<TScritturaRegistrazioni> scrittura;
+    try {
+        scrittura.emplace(sessione_);
+    } catch (const Errore &e) {
+        m.errore(e.testo());
+        return false;
+    }
+    db::Transaction &tr = scrittura->Transazione();
     const QString &fallito = storico ? kFallitoStorico : kFallitoSessione;
     try {
         if (!tr.active()) tr.start();
@@ -233,10 +234,10 @@ bool TGiroEffettiBanca::esegui(bool storico, const ChiediDataGiro &chiediData) {
         m.errore(fallito + e.messaggio());
         return false;
     }
-    std::optional<TScriviDBRegistrazione> scrittore;
+    std::optional<TSerieRegistrazioni> serie;
     try {
-        scrittore.emplace(tr, contab);
-        r.PNota.CODICEINTERNO = scrittore->NuovoCodiceInterno();
+        serie.emplace(tr, contab, TSerieRegistrazioni::kRegistrazioniPerConferma,
+                      [&scrittura] { scrittura->DopoConferma(); });
     } catch (const db::DbError &e) {
         m.errore(kErroreCodice + e.messaggio());
         return false;
@@ -244,47 +245,51 @@ bool TGiroEffettiBanca::esegui(bool storico, const ChiediDataGiro &chiediData) {
 
     // Only installments still unpaid are marked, and all of them must be:
     // a bill another user marked since the checks stops the remittance.
-    const db::Istruzione marca =
-        storico ? db::Istruzione(QStringList{QStringLiteral("UPDATE SCADCLI A SET"), QStringLiteral("  PAGATO=1,"),
-                                             QStringLiteral("  ID_GIRO_EFFETTO_A_BANCA=?"),
-                                             QStringLiteral("WHERE COALESCE(A.PAGATO,0)=0"),
-                                             QStringLiteral("  AND EXISTS (SELECT 1 FROM EDITASCA A1"),
-                                             QStringLiteral("    WHERE A1.CODICESESSIONE=?"),
-                                             QStringLiteral("      AND A1.CODICEINTERNO=A.CODICEINTERNO"),
-                                             QStringLiteral("      AND COALESCE(A1.CODICEINTRAGGRUPP,0)<=0)")},
-                                 {r.PNota.CODICEINTERNO, sessione_.CodiceSessione()})
-                : db::Istruzione(QStringList{QStringLiteral("UPDATE EDITASCA A SET"), QStringLiteral("  PAGATO=1,"),
-                                             QStringLiteral("  ID_GIRO_EFFETTO_A_BANCA=?"),
-                                             QStringLiteral("WHERE ") + kConsiderate,
-                                             QStringLiteral("  AND COALESCE(A.PAGATO,0)=0")},
-                                 {r.PNota.CODICEINTERNO, sessione_.CodiceSessione()});
-    QString problema;
+    // The live bills always; in a normal session its rows too.
+    auto marca = [&](int codice) {
+        std::vector<db::Istruzione> marche{db::Istruzione(
+            QStringList{QStringLiteral("UPDATE SCADCLI A SET"), QStringLiteral("  PAGATO=1,"),
+                        QStringLiteral("  ID_GIRO_EFFETTO_A_BANCA=?"), QStringLiteral("WHERE COALESCE(A.PAGATO,0)=0"),
+                        QStringLiteral("  AND EXISTS (SELECT 1 FROM EDITASCA A1"),
+                        QStringLiteral("    WHERE A1.CODICESESSIONE=?"),
+                        QStringLiteral("      AND A1.CODICEINTERNO=A.CODICEINTERNO"),
+                        QStringLiteral("      AND COALESCE(A1.CODICEINTRAGGRUPP,0)<=0)")},
+            {codice, sessione_.CodiceSessione()})};
+        if (!storico)
+            marche.push_back(db::Istruzione(
+                QStringList{QStringLiteral("UPDATE EDITASCA A SET"), QStringLiteral("  PAGATO=1,"),
+                            QStringLiteral("  ID_GIRO_EFFETTO_A_BANCA=?"), QStringLiteral("WHERE ") + kConsiderate,
+                            QStringLiteral("  AND COALESCE(A.PAGATO,0)=0")},
+                {codice, sessione_.CodiceSessione()}));
+        for (const db::Istruzione &istruzione : marche) {
+            const int marcate = istruzione.esegui(s.IBDatabase1, tr);
+            if (marcate != v.TotRecord)
+                throw db::DbError(
+                    QStringLiteral("segnate pagate %1 scadenze su %2: le altre sono state cambiate nel frattempo")
+                        .arg(marcate)
+                        .arg(v.TotRecord));
+        }
+    };
+    // The entry and its marks are kept or undone together; the commit
+    // makes them permanent.
     try {
-        const int marcate = marca.esegui(s.IBDatabase1, tr);
-        if (marcate != v.TotRecord)
-            problema = QStringLiteral("segnate pagate %1 scadenze su %2: le altre sono state cambiate nel frattempo")
-                           .arg(marcate)
-                           .arg(v.TotRecord);
+        serie->Scrivi(r, marca);
+        serie->Conferma();
     } catch (const db::DbError &e) {
-        problema = e.messaggio();
-    }
-    if (!problema.isEmpty()) {
-        annullaRetaining(tr);
-        m.errore(fallito + problema);
+        m.errore(fallito + e.messaggio());
         return false;
-    }
-
-    try {
-        scrittore->ScriviRegistrazione(r);
     } catch (const Errore &e) {
-        // The writer undoes what it wrote; an entry it refused before
-        // writing leaves the marks to undo here.
-        annullaRetaining(tr);
+        if (serie->Confermate().empty()) {
+            m.errore(e.testo());
+            return false;
+        }
+        // Committed with its marks; only the lock could not be taken again.
+        codiceRegistrazione_ = r.PNota.CODICEINTERNO;
+        m.informazione(kEffettuato);
         m.errore(e.testo());
-        return false;
+        return true;
     }
     codiceRegistrazione_ = r.PNota.CODICEINTERNO;
-    if (!storico) sessione_.Modificato = sessione_.MarcheRegistrate = true;
     m.informazione(kEffettuato);
     return true;
 }

@@ -33,8 +33,9 @@ const QString kErroreInizializzazione =
     QStringLiteral("Errore interno durante l'inizializzazione della sessione di editazione scadenze:\r\n");
 const QString kErroreSalvataggio = QStringLiteral("Errore interno durante il salvataggio dei dati:\r\n");
 const QString kErroreAggiornamento = QStringLiteral("Errore interno durante l'aggiornamento delle scadenze:\r\n");
-const QString kAggiornamentoObbligato =
-    QStringLiteral("Le scadenze contabilizzate nella sessione sono già registrate in contabilità: le modifiche della sessione vengono salvate");
+const QString kBloccoPerso = QStringLiteral(
+    "Attenzione: un altro utente ha preso in editazione una o più scadenze della sessione. Le registrazioni scritte "
+    "fin qui restano in contabilità con le loro scadenze segnate; le altre non sono state scritte");
 
 const QString kGeneratoreSessioni = QStringLiteral("CODICESESSIONEEDITASCACOUNTER");
 const QString kRegistrazioni = QStringLiteral("EDITASCASESSIONI");
@@ -541,9 +542,7 @@ bool TSessioneEditaScad::Chiudi() {
     // The question comes while the installments are still locked, so that
     // nobody changes them while the user decides.
     bool aggiorna = !storico_ && Modificato;
-    if (aggiorna && MarcheRegistrate)
-        m.informazione(kAggiornamentoObbligato);
-    else if (aggiorna)
+    if (aggiorna)
         aggiorna = m.domanda(QStringLiteral("Durante la sessione di editazione sono state fatte delle modifiche alle "
                                             "scadenze: procedere con l'aggiornamento?"));
     if (aggiorna) {
@@ -554,16 +553,19 @@ bool TSessioneEditaScad::Chiudi() {
             if (!bloccoScadenze_ && !BloccaScadenze(true)) m.avviso(kScadenzeInEditazione);
             return false;
         }
+        Modificato = false;
     }
-    if (bloccoScadenze_) BloccaScadenze(false);
-    Modificato = false;
-    MarcheRegistrate = false;
+    // The installments stay locked until the session's rows are gone: a
+    // session that could not be cleared stays open, and holds them.
     try {
         EditaScad_AzzeraSessione();
     } catch (const db::DbError &e) {
         m.errore(kErroreAzzeramento + e.messaggio());
+        if (!storico_ && !bloccoScadenze_ && !BloccaScadenze(true)) m.avviso(kScadenzeInEditazione);
         return false;
     }
+    if (bloccoScadenze_) BloccaScadenze(false);
+    Modificato = false;
     if (bloccoInterrogazione_) BloccaInterrogazione(idInterrogazione_, false);
     annulla(registrazione_);
     codice_ = 0;
@@ -596,6 +598,44 @@ bool TSessioneEditaScad::Termina(bool salva) {
     aperta_ = false;
     Modificato = false;
     return scritta;
+}
+
+// ---- Writing entries with their marks ----
+
+TScritturaRegistrazioni::TScritturaRegistrazioni(TSessioneEditaScad &sessione)
+    : sessione_(sessione),
+      transazione_(sessione.storico_ ? sessione.dm_.TabX().IBTransaction1
+                   : sessione.tipo_ == 0 ? sessione.dm_.TransactionLockEditaScaCli
+                                         : sessione.dm_.TransactionLockEditaScaFor) {
+    TSessioneEditaScad &s = sessione_;
+    if (s.storico_) return;
+    // Nothing is written where the installments are not held.
+    if (!s.bloccoScadenze_ && !s.BloccaScadenze(true)) throw Errore(kScadenzeInEditazione);
+    if (s.Modificato) {
+        try {
+            s.EditaStad_SalvaSessione();
+        } catch (const db::DbError &e) {
+            throw Errore(kErroreAggiornamento + e.messaggio());
+        }
+        s.Modificato = false;
+        if (!s.BloccaScadenze(true)) throw Errore(kScadenzeInEditazione);
+    }
+}
+
+TScritturaRegistrazioni::~TScritturaRegistrazioni() {
+    try {
+        db::riavviaTransazione(sessione_.dm_.TabX().IBTransaction1);
+    } catch (const db::DbError &) {
+        // Lost with its connection: the next reading says so.
+    }
+}
+
+void TScritturaRegistrazioni::DopoConferma() {
+    TSessioneEditaScad &s = sessione_;
+    if (s.storico_) return;
+    if (s.dm_.RinnovaLockEditaSca(s.tipo_, QString::number(s.codice_))) return;
+    s.BloccaScadenze(false);
+    throw Errore(kBloccoPerso);
 }
 
 // ---- History mode ----

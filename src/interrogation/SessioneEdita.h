@@ -74,12 +74,9 @@ public:
     bool Aperta() const { return aperta_; }
     qint64 IDInterrogazione() const { return idInterrogazione_; }
     // Set by every change that must be written back; cleared on closing.
+    // The marks of the ledger's entries are not among them: they reach the
+    // installments with their entry (TScritturaRegistrazioni).
     bool Modificato = false;
-    // Set when the session holds marks of entries already committed to the
-    // ledger (the remittance of bills, the payment postings): closing then writes the session
-    // back without asking, so that no bill is left unmarked and posted
-    // again.
-    bool MarcheRegistrate = false;
     // The remittance flag, computed when the session opens (see GiroEffetti.h).
     bool GiroCassaEffetti = false;
 
@@ -197,6 +194,8 @@ public:
     std::optional<StatiCorrenti> LeggiStatiCorrenti(qint64 codiceInterno);
 
 private:
+    friend class TScritturaRegistrazioni;
+
     void rilasciaTutto();
     void abbandona();
     void azzeraOrdinamentoGriglia();
@@ -213,6 +212,45 @@ private:
     bool bloccoScadenze_ = false;
     // Holds the session's row of EDITASCASESSIONI, never committed.
     db::Transaction registrazione_;
+};
+
+// Where the session's work writes entries into the ledger (the payment
+// postings, the unpaid ones, the remittance of bills): each entry and the
+// marks of its installments, on the installments themselves as well as on
+// the session's rows, become durable in one commit. A program killed at any
+// point leaves every installment either marked with its entry or untouched,
+// whatever happens to the session afterwards.
+//
+// In a normal session the installments are held by the session's lock, a
+// transaction of their own that only can change them: the work is written
+// there. Before the first entry the changes the session holds (its groups,
+// the paid or unpaid marks set in it) are written to the installments, so
+// that what the entries record is on the installments too. Every commit
+// releases the lock, which DopoConferma takes again at once. In history
+// mode the installments are not held: the marks go to them on the main
+// transaction, committed with each entry.
+//
+// At the end the main transaction starts again, so that the session's rows
+// it reads show the marks.
+class TScritturaRegistrazioni {
+public:
+    // Throws Errore with the text to show when the session's changes
+    // cannot be written or its installments cannot be held (another user
+    // holds one of them): nothing is written then.
+    explicit TScritturaRegistrazioni(TSessioneEditaScad &sessione);
+    ~TScritturaRegistrazioni();
+    TScritturaRegistrazioni(const TScritturaRegistrazioni &) = delete;
+    TScritturaRegistrazioni &operator=(const TScritturaRegistrazioni &) = delete;
+
+    db::Transaction &Transazione() const { return transazione_; }
+    // After every commit of Transazione(): the lock taken again. Throws
+    // Errore when another user took one of the installments in between;
+    // the session then holds no lock, and what was committed stays.
+    void DopoConferma();
+
+private:
+    TSessioneEditaScad &sessione_;
+    db::Transaction &transazione_;
 };
 
 // Clears the work rows of sessions that no live session holds: rows left

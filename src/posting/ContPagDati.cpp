@@ -8,6 +8,7 @@
 #include "Lettura.h"
 #include "Messaggi.h"
 #include "SerieRegistrazioni.h"
+#include "SessioneEdita.h"
 #include "TabX.h"
 #include "TabelleRate.h"
 
@@ -249,13 +250,13 @@ TRegistrazione ComponiRegistrazioneUnica(const TCausalePagamento &cp, const std:
 
 // ---- The window's work
 
-TContPagDati::TContPagDati(TDataModuleQuiralF &dm, int tipo, qint64 codiceSessione)
-    : dm_(dm), tipo_(tipo), sessione_(codiceSessione) {
-    if (tipo != 0 && tipo != 1) throw Errore(QStringLiteral("Tipo di scadenze non valido: %1").arg(tipo));
-    TTabXForm &s = dm.TabX();
+TContPagDati::TContPagDati(TSessioneEditaScad &sessione)
+    : Destinazione(sessione.Storico() ? DestinazioneMarca::Storico : DestinazioneMarca::Sessione),
+      editazione_(sessione), dm_(sessione.DataModule()), tipo_(sessione.Tipo()), sessione_(sessione.CodiceSessione()) {
+    TTabXForm &s = dm_.TabX();
     stdContabScad_ = s.ValoreTabX(QStringLiteral("StdContabScad")).trimmed().toInt();
     controlloEmesse_ = s.ValoreTabX(QStringLiteral("TipoControlloContabScad")).trimmed() == QLatin1String("1");
-    contab_ = std::make_unique<TDataModuleContabF>(s, dm.messaggi());
+    contab_ = std::make_unique<TDataModuleContabF>(s, dm_.messaggi());
 }
 
 TContPagDati::~TContPagDati() = default;
@@ -433,7 +434,16 @@ bool TContPagDati::Contabilizza(const QString &causaleTesto, Avanzamento &avanza
 bool TContPagDati::scrivi(const TCausalePagamento &cp, Avanzamento &avanzamento) {
     Messaggi &m = dm_.messaggi();
     TTabXForm &s = dm_.TabX();
-    db::Transaction &tr = s.IBTransaction1;
+    // Each entry with the marks of its installments in one commit, on the
+    // live rows too (see TScritturaRegistrazioni).
+    std::optional<TScritturaRegistrazioni> scrittura;
+    try {
+        scrittura.emplace(editazione_);
+    } catch (const Errore &e) {
+        m.errore(e.testo());
+        return false;
+    }
+    db::Transaction &tr = scrittura->Transazione();
     try {
         if (!tr.active()) tr.start();
     } catch (const db::DbError &e) {
@@ -443,7 +453,8 @@ bool TContPagDati::scrivi(const TCausalePagamento &cp, Avanzamento &avanzamento)
     std::optional<TSerieRegistrazioni> serie;
     std::optional<TMarcaContabilizzazione> marca;
     try {
-        serie.emplace(tr, *contab_);
+        serie.emplace(tr, *contab_, TSerieRegistrazioni::kRegistrazioniPerConferma,
+                      [&scrittura] { scrittura->DopoConferma(); });
         marca.emplace(s.IBDatabase1, tr, tipo_, sessione_, Destinazione);
     } catch (const db::DbError &e) {
         m.errore(kErroreMarca + e.messaggio());
@@ -507,8 +518,19 @@ bool TContPagDati::scrivi(const TCausalePagamento &cp, Avanzamento &avanzamento)
                 }
             }
             TRegistrazione r = ComponiRegistrazioneRata(cp, riga, tipo_, descrizione);
-            const bool ok =
-                esegui([&] { serie->Scrivi(r, [&](int codice) { marca->Marca(riga.CodiceInterno, codice); }); });
+            const bool ok = esegui([&] {
+                serie->Scrivi(r, [&](int codice) {
+                    try {
+                        marca->Marca(riga.CodiceInterno, codice);
+                    } catch (const db::DbError &e) {
+                        // The installment the run stops at, by its document.
+                        throw db::DbError(QStringLiteral("documento n° %1 del %2: ")
+                                              .arg(riga.NumeroDoc, formati::data(riga.DataDoc)) +
+                                              e.messaggio(),
+                                          e.codici(), e.sqlcode());
+                    }
+                });
+            });
             if (!ok) return false;
             avanzamento.posizione(
                 static_cast<int>(std::lround(100.0 * static_cast<double>(++fatte) / static_cast<double>(totale))));

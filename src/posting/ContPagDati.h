@@ -36,6 +36,7 @@
 class Avanzamento;
 class TDataModuleContabF;
 class TDataModuleQuiralF;
+class TSessioneEditaScad;
 
 namespace db {
 class Connection;
@@ -118,10 +119,10 @@ TRegistrazione ComponiRegistrazioneUnica(const TCausalePagamento &causale, const
 // The work of the payment posting window (TContPagForm).
 class TContPagDati {
 public:
-    // 'tipo' 0 customers, 1 suppliers; the session's code. Reads
-    // "StdContabScad" and "TipoControlloContabScad" and creates the
-    // accounting data module for the window's life.
-    TContPagDati(TDataModuleQuiralF &dm, int tipo, qint64 codiceSessione);
+    // The editing session whose rows are posted (customers or suppliers by
+    // its side). Reads "StdContabScad" and "TipoControlloContabScad" and
+    // creates the accounting data module for the window's life.
+    explicit TContPagDati(TSessioneEditaScad &sessione);
     ~TContPagDati();
     TContPagDati(const TContPagDati &) = delete;
     TContPagDati &operator=(const TContPagDati &) = delete;
@@ -141,9 +142,10 @@ public:
     // emissione pagamenti" in issue mode).
     QString Didascalia() const;
 
-    // Where the marks go; set before CaricaAnteprima. Storico reads the
+    // Where the marks go; set before CaricaAnteprima (by the session's mode
+    // unless "Contabilizza Distinta" says otherwise). Storico reads the
     // criterion and the posted state on the live installments.
-    DestinazioneMarca Destinazione = DestinazioneMarca::Sessione;
+    DestinazioneMarca Destinazione;
 
     // The preview: the session's installments to post (not merged into a
     // group, meeting the criterion, not posted yet), in the session's
@@ -185,6 +187,7 @@ private:
     std::optional<QString> controllaRighe(Centesimi &totale, bool &dateUguali) const;
     bool scrivi(const TCausalePagamento &causale, Avanzamento &avanzamento);
 
+    TSessioneEditaScad &editazione_;
     TDataModuleQuiralF &dm_;
     int tipo_;
     qint64 sessione_;

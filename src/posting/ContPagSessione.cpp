@@ -73,8 +73,7 @@ bool ContabTuttoIlPag(TSessioneEditaScad &sessione, const MostraContPag &mostra)
             m.avviso(kDifferenze);
             return false;
         }
-        TContPagDati dati(dm, sessione.Tipo(), sessione.CodiceSessione());
-        dati.Destinazione = sessione.Storico() ? DestinazioneMarca::Storico : DestinazioneMarca::Sessione;
+        TContPagDati dati(sessione);
         dati.ImpostaEmissione(sessione.Clienti() && sessione.GiroCassaEffetti);
         if (!dati.CaricaAnteprima(silenzioso)) {
             m.avviso(kNessunaSessione);
@@ -82,7 +81,6 @@ bool ContabTuttoIlPag(TSessioneEditaScad &sessione, const MostraContPag &mostra)
         }
         if (sessione.Storico()) nuovaVista(dm.TabX().IBTransaction1);
         mostra(dati);
-        if (dati.Contabilizzato() && !sessione.Storico()) sessione.Modificato = sessione.MarcheRegistrate = true;
         return dati.Contabilizzato();
     } catch (const db::DbError &e) {
         m.errore(kErroreLettura + e.messaggio());
@@ -123,7 +121,7 @@ bool ContabilizzaDistinta(TSessioneEditaScad &sessione, const MostraContPag &mos
 
     db::Connection &c = dm.TabX().IBDatabase1;
     const qint64 codice = sessione.CodiceSessione();
-    TContPagDati dati(dm, sessione.Tipo(), codice);
+    TContPagDati dati(sessione);
     dati.Destinazione = DestinazioneMarca::Distinta;
     const bool emesse = dati.CriterioEmesse();
     const QString colonna = emesse ? QStringLiteral("EMESSARICHIESTAPAGAMENTO") : QStringLiteral("PAGATO");

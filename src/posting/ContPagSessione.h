@@ -23,9 +23,8 @@ using MostraContPag = std::function<void(TContPagDati &dati)>;
 // consentita: ..."). Customers are posted at issue when the session
 // qualifies for the remittance of bills. An empty preview is told
 // ("Non è stata individuata nessuna scadenza contabilizzabile nella
-// sessione di editazione corrente"). After a posting an ordinary session is
-// modified and holds marks of entries already in the ledger, so that
-// closing writes it back. True when something was posted.
+// sessione di editazione corrente"). Each entry's marks reach the session's
+// rows and the installments with it. True when something was posted.
 bool ContabTuttoIlPag(TSessioneEditaScad &sessione, const MostraContPag &mostra);
 
 // "Contabilizza Distinta": with the snapshot locked, the rows not yet paid

@@ -237,19 +237,30 @@ TContabInsoluto::Esito TContabInsoluto::Esegui(std::optional<qint64> codiceCorre
     if (!soloCapogruppo) dataSchermo = *data;
 
     TTabXForm &t = dm.TabX();
-    db::Transaction &tr = t.IBTransaction1;
+    if (soloCapogruppo) {
+        esito.scritto = MarcaSoloCapogruppo(sessione_, TipoContabilizzazione::Insoluto, riga.CODICEINTERNO, kErroreMarche);
+        return esito;
+    }
+    // Each entry with its marks in one commit, on the live rows too.
+    std::optional<TScritturaRegistrazioni> scrittura;
+    try {
+        scrittura.emplace(sessione_);
+    } catch (const Errore &e) {
+        m.errore(e.testo());
+        return esito;
+    }
+    db::Transaction &tr = scrittura->Transazione();
     std::optional<TSerieRegistrazioni> serie;
     std::optional<TMarcaContabilizzazione> marca;
     try {
-        serie.emplace(tr, contab);
+        serie.emplace(tr, contab, TSerieRegistrazioni::kRegistrazioniPerConferma,
+                      [&scrittura] { scrittura->DopoConferma(); });
         marca.emplace(t.IBDatabase1, tr, 0, sessione_.CodiceSessione(), DestinazioneMarca::Sessione,
                       TipoContabilizzazione::Insoluto);
     } catch (const db::DbError &e) {
         m.errore(kErroreMarche + e.messaggio());
         return esito;
     }
-    if (soloCapogruppo)
-        esito.scritto = MarcaSoloCapogruppo(sessione_, TipoContabilizzazione::Insoluto, riga.CODICEINTERNO, kErroreMarche);
 
     // One unit of work per entry: its code, the mark (the head's too with
     // the last member) and the entry, kept or undone together.
@@ -274,8 +285,5 @@ TContabInsoluto::Esito TContabInsoluto::Esegui(std::optional<qint64> codiceCorre
     }
     registrazioni_ = ConcludiSerie(*serie, m);
     if (!registrazioni_.empty()) esito.scritto = true;
-    // The marks stand for entries already in the ledger: the session is
-    // written back at closing without asking.
-    if (esito.scritto) sessione_.Modificato = sessione_.MarcheRegistrate = true;
     return esito;
 }

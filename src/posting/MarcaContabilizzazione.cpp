@@ -7,6 +7,16 @@
 #include <Statement.h>
 #include <Transaction.h>
 
+namespace {
+
+// What a bill list's entry records of its installment: the document, the
+// amount, the due date, the payment terms and the subject.
+const char *const kColonneDistinta[] = {"DATADOCUMENTO", "NUMERODOCUMENTO", "LINEADOCUMENTO",
+                                        "IMPORTORATA",   "DATASCADENZA",    "CODICEPAGAMENTO",
+                                        "NUMERORATA",    "CODICEPERSONA",   "TIPODOC"};
+
+} // namespace
+
 std::pair<QString, QString> ColonneMarca(TipoContabilizzazione t) {
     switch (t) {
     case TipoContabilizzazione::Insoluto:
@@ -38,7 +48,22 @@ TMarcaContabilizzazione::TMarcaContabilizzazione(db::Connection &c, db::Transact
     const QString nonContabilizzata = QStringLiteral("CODICEINTERNO=? AND COALESCE(%1,0)=0").arg(flag);
     if (destinazione != DestinazioneMarca::Storico)
         prepara(QStringLiteral("EDITASCA"), QStringLiteral("CODICESESSIONE=? AND ") + nonContabilizzata, true, true);
-    if (destinazione != DestinazioneMarca::Sessione) prepara(viva, nonContabilizzata, false, true);
+    if (destinazione == DestinazioneMarca::Distinta) {
+        // The bill list was read while the installments were free: each is
+        // posted only as the session's row still shows it, read again
+        // under the lock its mark takes.
+        QStringList uguali;
+        for (const char *colonna : kColonneDistinta)
+            uguali << QStringLiteral("E.%1 IS NOT DISTINCT FROM %2.%1").arg(QLatin1String(colonna), viva);
+        prepara(viva,
+                QStringLiteral("EXISTS(SELECT 1 FROM EDITASCA E WHERE E.CODICESESSIONE=? AND E.CODICEINTERNO=%1.CODICEINTERNO"
+                               " AND %2) AND %1.")
+                        .arg(viva, uguali.join(QStringLiteral(" AND "))) +
+                    nonContabilizzata,
+                true, true);
+    } else {
+        prepara(viva, nonContabilizzata, false, true);
+    }
     // The snapshots keep what they froze; only the marks are brought over,
     // to as many rows as the snapshots holding the installment, none
     // included.
@@ -56,7 +81,8 @@ void TMarcaContabilizzazione::Marca(qint64 codiceInterno, std::optional<int> cod
         q.set(n, codiceInterno);
         q.execute();
         if (i.unaRiga && q.rowsAffected() != 1)
-            throw db::DbError(QStringLiteral("la scadenza con codice interno %1 risulta già contabilizzata o non esiste più")
+            throw db::DbError(QStringLiteral("la scadenza con codice interno %1 risulta già contabilizzata, modificata da "
+                                             "un altro utente o non esiste più")
                                   .arg(codiceInterno));
     }
 }

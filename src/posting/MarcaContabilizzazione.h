@@ -19,8 +19,10 @@ class Transaction;
 
 // Where the posted mark of an installment is written.
 enum class DestinazioneMarca {
-    Sessione, // the session's row in EDITASCA (written back when the session closes)
-    Storico,  // the live installment (SCADCLI / SCADFOR): a session on a snapshot
+    // The session's row in EDITASCA and the live installment (SCADCLI /
+    // SCADFOR): a normal session, in the transaction that holds its lock.
+    Sessione,
+    Storico, // the live installment alone: a session on a snapshot
     // The session's row, the live installment and the installment's rows in
     // every snapshot: "Contabilizza Distinta".
     Distinta,
@@ -53,8 +55,10 @@ public:
     // Marks one installment; no entry code marks a grouping head, posted as
     // its members. Throws db::DbError on a database failure (another user
     // holding the row) and when the installment is not there to mark ("la
-    // scadenza con codice interno 12 risulta già contabilizzata o non esiste
-    // più"): the caller shows it after its own heading.
+    // scadenza con codice interno 12 risulta già contabilizzata, modificata
+    // da un altro utente o non esiste più"; a bill list's installment is
+    // marked only while its live row is as the session shows it): the
+    // caller shows it after its own heading.
     void Marca(qint64 codiceInterno, std::optional<int> codiceRegistrazione);
 
 private:

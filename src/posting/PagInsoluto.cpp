@@ -111,17 +111,14 @@ TContPagInsoluto::Esito TContPagInsoluto::Esegui(std::optional<qint64> codiceCor
 
     TDataModuleContabF contab(t, m);
     if (!contab.Connesso()) return esito;
-    db::Transaction &tr = t.IBTransaction1;
 
     // A head whose members an earlier run posted all: only its own mark is
     // missing.
     if (scadenze.empty()) {
         if (!riga.Capogruppo()) return esito;
         if (MarcaSoloCapogruppo(sessione_, TipoContabilizzazione::PagamentoInsoluto, riga.CODICEINTERNO,
-                                kErroreSessione)) {
+                                kErroreSessione))
             esito.scritto = true;
-            sessione_.Modificato = sessione_.MarcheRegistrate = true;
-        }
         return esito;
     }
 
@@ -137,10 +134,20 @@ TContPagInsoluto::Esito TContPagInsoluto::Esegui(std::optional<qint64> codiceCor
     if (!dati || !dati->Data.isValid()) return esito;
 
     const bool raggruppata = t.ValoreTabX(QStringLiteral("StdContabScad")).trimmed().toInt() == 1;
+    // Each entry with its marks in one commit, on the live rows too.
+    std::optional<TScritturaRegistrazioni> scrittura;
+    try {
+        scrittura.emplace(sessione_);
+    } catch (const Errore &e) {
+        m.errore(e.testo());
+        return esito;
+    }
+    db::Transaction &tr = scrittura->Transazione();
     std::optional<TSerieRegistrazioni> serie;
     std::optional<TMarcaContabilizzazione> marca;
     try {
-        serie.emplace(tr, contab);
+        serie.emplace(tr, contab, TSerieRegistrazioni::kRegistrazioniPerConferma,
+                      [&scrittura] { scrittura->DopoConferma(); });
         marca.emplace(t.IBDatabase1, tr, 0, sessione_.CodiceSessione(), DestinazioneMarca::Sessione,
                       TipoContabilizzazione::PagamentoInsoluto);
     } catch (const db::DbError &e) {
@@ -178,11 +185,6 @@ TContPagInsoluto::Esito TContPagInsoluto::Esegui(std::optional<qint64> codiceCor
         }
     }
     registrazioni_ = ConcludiSerie(*serie, m);
-    if (!registrazioni_.empty()) {
-        esito.scritto = true;
-        // The marks stand for entries already in the ledger: the session is
-        // written back at closing without asking.
-        sessione_.Modificato = sessione_.MarcheRegistrate = true;
-    }
+    if (!registrazioni_.empty()) esito.scritto = true;
     return esito;
 }

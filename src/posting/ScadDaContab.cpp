@@ -166,22 +166,39 @@ std::optional<TAperturaInsoluto> ApriInsoluto(TSessioneEditaScad &sessione, Tipo
 bool MarcaSoloCapogruppo(TSessioneEditaScad &sessione, TipoContabilizzazione posting, qint64 capogruppo,
                          const QString &intestazione) {
     TTabXForm &t = sessione.DataModule().TabX();
-    db::Transaction &tr = t.IBTransaction1;
+    Messaggi &m = sessione.DataModule().messaggi();
+    std::optional<TScritturaRegistrazioni> scrittura;
+    try {
+        scrittura.emplace(sessione);
+    } catch (const Errore &e) {
+        m.errore(e.testo());
+        return false;
+    }
+    db::Transaction &tr = scrittura->Transazione();
     try {
         if (!tr.active()) tr.start();
         TMarcaContabilizzazione(t.IBDatabase1, tr, 0, sessione.CodiceSessione(), DestinazioneMarca::Sessione, posting)
             .Marca(capogruppo, std::nullopt);
         tr.commitRetaining();
-        return true;
     } catch (const db::DbError &e) {
         try {
             if (tr.active()) tr.rollbackRetaining();
+            // The rollback ended the session's lock with the mark.
+            scrittura->DopoConferma();
         } catch (const db::DbError &) {
             // The transaction is lost with its connection: nothing of it stays.
+        } catch (const Errore &) {
+            // The session goes on without its lock; the failure shown is the mark's.
         }
-        sessione.DataModule().messaggi().errore(intestazione + e.messaggio());
+        m.errore(intestazione + e.messaggio());
         return false;
     }
+    try {
+        scrittura->DopoConferma();
+    } catch (const Errore &e) {
+        m.errore(e.testo());
+    }
+    return true;
 }
 
 std::vector<int> ConcludiSerie(TSerieRegistrazioni &serie, Messaggi &m) {

@@ -68,6 +68,12 @@ public:
     bool CheckLockFrasiSegnalazScad(const QString &chiave, bool blocca);
     bool CheckLockEditaScaCli(const QString &chiave, bool blocca);
     bool CheckLockEditaScaFor(const QString &chiave, bool blocca);
+    // Takes the lock of every installment of a session again in the slot's
+    // running transaction, without ending it: after a commit of the work
+    // written there, which released the lock. False when some installment
+    // is held by another user (the statement then undoes itself and the
+    // slot holds nothing); 'tipo' 0 customers, 1 suppliers.
+    bool RinnovaLockEditaSca(int tipo, const QString &chiave);
 
     // ---- Bank data of customer installments against their customers ----
     // For each code of the list, in its order, the editing session's row

@@ -141,6 +141,22 @@ bool TDataModuleQuiralF::CheckLockEditaScaFor(const QString &chiave, bool blocca
     return bloccaSlot(TransactionLockEditaScaFor, kLockEditaScaFor, chiave, blocca);
 }
 
+bool TDataModuleQuiralF::RinnovaLockEditaSca(int tipo, const QString &chiave) {
+    db::Transaction &slot = tipo == 0 ? TransactionLockEditaScaCli : TransactionLockEditaScaFor;
+    bool valida = false;
+    const qint64 valore = chiave.trimmed().toLongLong(&valida);
+    if (!valida) return false;
+    try {
+        if (!slot.active()) slot.start();
+        db::Statement q(slot.connessione(), slot);
+        q.prepare(tipo == 0 ? kLockEditaScaCli : kLockEditaScaFor);
+        q.set(0, valore).execute();
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
 qint64 TDataModuleQuiralF::IDIntScaC(const QString &titolo) {
     return idPerTitolo(sessione_.IBDatabase1, QStringLiteral("INTSCAC"), titolo);
 }

@@ -190,7 +190,8 @@ TEST_F(GiroEffetti, WritesTheEntryAndMarksTheHeadsAndOrdinaryBillsOnly) {
     EXPECT_EQ(dialogo.proposta, kScadenza);
     EXPECT_EQ(s.messaggi.testi(), QStringList{kEffettuato});
     EXPECT_EQ(s.messaggi.voci().back().tipo, Tipo::Informazione);
-    EXPECT_TRUE(sessione->Modificato);
+    // The marks are on the installments already: nothing to write back.
+    EXPECT_FALSE(sessione->Modificato);
 
     const int codice = giro.CodiceRegistrazione();
     ASSERT_GT(codice, 0);
@@ -206,8 +207,8 @@ TEST_F(GiroEffetti, WritesTheEntryAndMarksTheHeadsAndOrdinaryBillsOnly) {
               (QStringList{QStringLiteral("%1;1;05001000003;D;1234.50").arg(codice),
                            QStringLiteral("%1;2;04002000001;A;1234.50").arg(codice)}));
     EXPECT_EQ(stati(QStringLiteral("EDITASCA"), codiceSessione), marcate(codice));
-    // The installments change only when the session is written back.
-    EXPECT_EQ(stati(QStringLiteral("SCADCLI")), intatte());
+    // The installments are marked in the same commit as the entry.
+    EXPECT_EQ(stati(QStringLiteral("SCADCLI")), marcate(codice));
 
     s.messaggi.svuota();
     DialogoData ancora;
@@ -216,14 +217,36 @@ TEST_F(GiroEffetti, WritesTheEntryAndMarksTheHeadsAndOrdinaryBillsOnly) {
     EXPECT_EQ(s.messaggi.testi(), QStringList{TGiroEffettiBanca::MessaggioRifiuto()});
     EXPECT_EQ(registrazioni(), 1);
 
-    // The entry is in the ledger: closing writes the marks back without
-    // asking, even where the user would have answered No.
+    // No at closing keeps the marks: they belong to the entry.
     s.messaggi.svuota();
     s.messaggi.rispondi(false);
     ASSERT_TRUE(sessione->Chiudi());
-    EXPECT_EQ(s.messaggi.testi(), QStringList{QStringLiteral("Le scadenze contabilizzate nella sessione sono già registrate in "
-                                                             "contabilità: le modifiche della sessione vengono salvate")});
+    EXPECT_TRUE(s.messaggi.voci().empty()) << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stati(QStringLiteral("SCADCLI")), marcate(codice));
+}
+
+// The program dies right after the remittance, its session never closed
+// (its rows left behind, its locks gone with it): another user's session on
+// the same bills finds them remitted, and nothing is remitted again.
+TEST_F(GiroEffetti, AbandonedSessionLeavesTheBillsRemittedWithTheirEntry) {
+    int codice = 0;
+    {
+        Sessione s(archivio.cartella());
+        auto sessione = apri(s);
+        TGiroEffettiBanca giro(*sessione);
+        DialogoData dialogo;
+        ASSERT_TRUE(giro.Esegui(dialogo.chiedi())) << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
+        codice = giro.CodiceRegistrazione();
+        // Given up as by a dead program: no write-back, no clearing.
+    }
+    EXPECT_EQ(stati(QStringLiteral("SCADCLI")), marcate(codice));
+    Sessione altro(archivio.cartella(), 2);
+    auto sessione = apri(altro);
+    EXPECT_EQ(stati(QStringLiteral("EDITASCA"), sessione->CodiceSessione()), marcate(codice));
+    DialogoData dialogo;
+    EXPECT_FALSE(TGiroEffettiBanca(*sessione).Esegui(dialogo.chiedi()));
+    EXPECT_EQ(dialogo.volte, 0);
+    EXPECT_EQ(registrazioni(), 1);
 }
 
 // Another user holds one of the session's rows: marking fails, and the

@@ -150,7 +150,12 @@ TEST_F(PaginaGiroEffetti, RemitsFromTheSessionPageAndKeepsTheRow) {
     EXPECT_EQ(query->Valore(rigaDi(1), QStringLiteral("PAGATO")).toInt(), 1);
     EXPECT_EQ(query->Valore(rigaDi(4), QStringLiteral("PAGATO")).toInt(), 0);
     EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM PNOTA WHERE DATAREGISTRAZIONE='2024-04-15'")).toInt(), 1);
-    EXPECT_TRUE(pagina->Sessione().Modificato);
+    // The bills are marked on the installments with the entry: the session
+    // has nothing of it left to write back.
+    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM SCADCLI WHERE ID_GIRO_EFFETTO_A_BANCA>0 AND PAGATO=1"))
+                  .toInt(),
+              3);
+    EXPECT_FALSE(pagina->Sessione().Modificato);
 }
 
 TEST_F(PaginaGiroEffetti, SessionWithoutTheConditionsKeepsThePaymentCaption) {

@@ -109,6 +109,16 @@ protected:
                            .arg(flag, id),
                        {sessione->CodiceSessione()});
     }
+    // The same marks on the live installments of the session.
+    QStringList marcheVive() {
+        const auto [flag, id] = ColonneMarca(posting_);
+        return colonna(archivio,
+                       QStringLiteral("SELECT A.CODICEINTERNO || ':' || COALESCE(A.%1, 0) || ':' || COALESCE(A.%2, -1) "
+                                      "FROM SCADCLI A JOIN EDITASCA E ON E.CODICEINTERNO=A.CODICEINTERNO "
+                                      "WHERE E.CODICESESSIONE=? ORDER BY A.CODICEINTERNO")
+                           .arg(flag, id),
+                       {sessione->CodiceSessione()});
+    }
     // The lines of an entry, "conto;side;amount".
     QStringList movimenti(int codice) {
         return colonna(archivio,

@@ -105,7 +105,9 @@ TEST_F(FinestraPagInsoluto, PostsTheCurrentRowFromTheSessionPage) {
     EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM PNOTA WHERE DATAREGISTRAZIONE='2024-04-20'")).toInt(), 1);
     EXPECT_EQ(f.QueryEditaScad->Valore(f.GridEditaScad->rigaCorrente(), QStringLiteral("CODICEINTERNO")).toLongLong(), 1);
     EXPECT_EQ(f.QueryEditaScad->Valore(rigaDi(f, 1), QStringLiteral("CONTABILIZZATO_PAGINS")).toInt(), 1);
-    EXPECT_TRUE(f.PaginaSessione->Sessione().Modificato);
+    // Marked on the installment with its entry: nothing left to write back.
+    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT CONTABILIZZATO_PAGINS FROM SCADCLI WHERE CODICEINTERNO=1")).toInt(), 1);
+    EXPECT_FALSE(f.PaginaSessione->Sessione().Modificato);
 }
 
 // Not on a snapshot, nor for suppliers: the two postings stay disabled.

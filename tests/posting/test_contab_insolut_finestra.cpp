@@ -105,7 +105,9 @@ TEST_F(PaginaInsoluto, PostsTheCurrentRowFromTheSessionPage) {
     EXPECT_EQ(f.QueryEditaScad->Valore(f.GridEditaScad->rigaCorrente(), QStringLiteral("CODICEINTERNO")).toLongLong(), 3);
     EXPECT_EQ(f.QueryEditaScad->Valore(rigaDi(f, 3), QStringLiteral("CONTABILIZZATO_INS")).toInt(), 1);
     EXPECT_EQ(f.QueryEditaScad->Valore(rigaDi(f, 4), QStringLiteral("CONTABILIZZATO_INS")).toInt(), 1);
-    EXPECT_TRUE(f.PaginaSessione->Sessione().Modificato);
+    // Marked on the installments with the entries: nothing left to write back.
+    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM SCADCLI WHERE CONTABILIZZATO_INS=1")).toInt(), 4);
+    EXPECT_FALSE(f.PaginaSessione->Sessione().Modificato);
 }
 
 } // namespace

@@ -158,10 +158,11 @@ TEST_F(ContabilizzaDistinta, PostingAllPaidChecksTheSnapshotAndLeavesTheSessionT
         << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(anteprima, std::vector<qint64>{1});
     ASSERT_EQ(scritte.size(), 1u);
-    EXPECT_TRUE(sessione->Modificato);
+    // The marks reached the installments with the entry: closing has
+    // nothing to ask.
+    EXPECT_FALSE(sessione->Modificato);
     s.messaggi.svuota();
     ASSERT_TRUE(sessione->Chiudi());
-    // Written back without asking: the entries are already in the ledger.
     for (const auto &voce : s.messaggi.voci()) EXPECT_NE(voce.tipo, Tipo::Domanda);
     EXPECT_EQ(stati(QStringLiteral("SCADCLI")),
               (QStringList{QStringLiteral("1:1:1:%1").arg(scritte[0]), QStringLiteral("2:0:0:0")}));

@@ -82,7 +82,7 @@ TEST_F(ContabilizzaPagamenti, PreviewTakesTheInstallmentsOfTheCriterionInSession
     Sessione s(archivio.cartella());
     auto sessione = apri(s);
     {
-        TContPagDati dati(*s.dm, 0, sessione->CodiceSessione());
+        TContPagDati dati(*sessione);
         ASSERT_TRUE(dati.CaricaAnteprima(avanzamento));
         // Ordered by due date then code, as the interrogation orders them.
         EXPECT_EQ(codici(dati), (std::vector<qint64>{5, 6, 1}));
@@ -100,7 +100,7 @@ TEST_F(ContabilizzaPagamenti, PreviewTakesTheInstallmentsOfTheCriterionInSession
                                          QStringLiteral(" - Ditta: ") + s.sessione->GetDitta());
     }
     {
-        TContPagDati dati(*s.dm, 0, sessione->CodiceSessione());
+        TContPagDati dati(*sessione);
         dati.ImpostaEmissione(true);
         EXPECT_TRUE(dati.Didascalia().startsWith(QStringLiteral("Contabilizza emissione pagamenti - Utente: ")));
         ASSERT_TRUE(dati.CaricaAnteprima(avanzamento));
@@ -109,7 +109,7 @@ TEST_F(ContabilizzaPagamenti, PreviewTakesTheInstallmentsOfTheCriterionInSession
     }
     ASSERT_TRUE(s.sessione->SettaValoreTabX(QStringLiteral("TipoControlloContabScad"), QStringLiteral("1")));
     {
-        TContPagDati dati(*s.dm, 0, sessione->CodiceSessione());
+        TContPagDati dati(*sessione);
         ASSERT_TRUE(dati.CaricaAnteprima(avanzamento));
         EXPECT_EQ(codici(dati), (std::vector<qint64>{2, 6}));
     }
@@ -186,7 +186,7 @@ TEST_F(ContabilizzaPagamenti, ChecksRefuseInTheirOrderWithTheirTextsAndWriteNoth
         archivio.esegui(QStringLiteral("UPDATE CLIENTI SET CONTO=? WHERE CODICE='C2'"), {test::kContoC2});
         archivio.esegui(QStringLiteral("UPDATE EDITASCA SET CODICEPERSONA='C2' WHERE CODICEINTERNO=2"));
         if (!c.prima.isEmpty()) archivio.esegui(c.prima);
-        TContPagDati dati(*s.dm, 0, sessione->CodiceSessione());
+        TContPagDati dati(*sessione);
         ASSERT_TRUE(dati.CaricaAnteprima(avanzamento));
         dati.UnicaRegistrazione = c.unica;
         if (c.unica && c.atteso != QStringLiteral("Attenzione: non tutte le scadenze hanno la stessa data di "
@@ -202,7 +202,8 @@ TEST_F(ContabilizzaPagamenti, ChecksRefuseInTheirOrderWithTheirTextsAndWriteNoth
         EXPECT_EQ(marche(sessione->CodiceSessione()), prima);
     }
     // An empty preview comes first of all.
-    TContPagDati vuota(*s.dm, 0, sessione->CodiceSessione() + 1000);
+    archivio.esegui(QStringLiteral("UPDATE EDITASCA SET PAGATO=0 WHERE CODICESESSIONE=?"), {sessione->CodiceSessione()});
+    TContPagDati vuota(*sessione);
     EXPECT_FALSE(vuota.CaricaAnteprima(avanzamento));
     s.messaggi.svuota();
     EXPECT_FALSE(vuota.Contabilizza(QString(), avanzamento));
@@ -234,7 +235,7 @@ TEST_F(ContabilizzaPagamenti, OneEntryPerInstallmentBalancesTheChargesOnEitherSi
                          {{QStringLiteral("NOTE"), QStringLiteral("saldo fattura di gennaio con bonifico")}});
         Sessione s(archivio.cartella());
         auto sessione = apri(s);
-        TContPagDati dati(*s.dm, 0, sessione->CodiceSessione());
+        TContPagDati dati(*sessione);
         ASSERT_TRUE(dati.CaricaAnteprima(avanzamento));
         ASSERT_EQ(codici(dati), (std::vector<qint64>{codice - 1, codice}));
         ASSERT_TRUE(dati.Contabilizza(QString::fromLatin1(c.causale), avanzamento))
@@ -270,8 +271,9 @@ TEST_F(ContabilizzaPagamenti, OneEntryPerInstallmentBalancesTheChargesOnEitherSi
         s.messaggi.svuota();
         EXPECT_FALSE(dati.Contabilizza(QString::fromLatin1(c.causale), avanzamento));
         EXPECT_EQ(s.messaggi.testi(), QStringList{QStringLiteral("Nessuna scadenza da contabilizzare")});
-        // As the caller does: the marks of entries in the ledger are written back.
-        sessione->Modificato = sessione->MarcheRegistrate = true;
+        // The marks reached the installments with their entries: closing
+        // has nothing to write back.
+        EXPECT_FALSE(sessione->Modificato);
         ASSERT_TRUE(sessione->Chiudi());
         EXPECT_EQ(marche(0, QStringLiteral("SCADCLI")).filter(QStringLiteral(":1:")).size(), codice);
     }
@@ -289,7 +291,7 @@ TEST_F(ContabilizzaPagamenti, SingleEntryOfThreeInstallmentsOnceTheyShareOneDate
     test::rataPagata(archivio, 3, kFebbraio, "25.00", QStringLiteral("C1"), {{QStringLiteral("TIPODOC"), 1}});
     Sessione s(archivio.cartella());
     auto sessione = apri(s);
-    TContPagDati dati(*s.dm, 0, sessione->CodiceSessione());
+    TContPagDati dati(*sessione);
     ASSERT_TRUE(dati.CaricaAnteprima(avanzamento));
     EXPECT_FALSE(dati.UnicaRegistrazione);
     dati.UnicaRegistrazione = true;
@@ -346,7 +348,7 @@ TEST_F(ContabilizzaPagamenti, GroupedDescriptionNamesTheMergedDocumentsWithTheir
     }());
     Sessione s(archivio.cartella());
     auto sessione = apri(s);
-    TContPagDati dati(*s.dm, 0, sessione->CodiceSessione());
+    TContPagDati dati(*sessione);
     ASSERT_TRUE(dati.CaricaAnteprima(avanzamento));
     EXPECT_EQ(codici(dati), (std::vector<qint64>{10, 20}));
     dati.UnicaRegistrazione = false;
@@ -368,7 +370,7 @@ TEST_F(ContabilizzaPagamenti, FailureBetweenTwoEntriesLeavesEveryWrittenEntryWit
     Sessione s(archivio.cartella());
     auto sessione = apri(s);
     const qint64 codiceSessione = sessione->CodiceSessione();
-    TContPagDati dati(*s.dm, 0, codiceSessione);
+    TContPagDati dati(*sessione);
     ASSERT_TRUE(dati.CaricaAnteprima(avanzamento));
     {
         db::Transaction altro(archivio.ditta(), db::kMascheraConcurrencyNoWait);
@@ -391,6 +393,9 @@ TEST_F(ContabilizzaPagamenti, FailureBetweenTwoEntriesLeavesEveryWrittenEntryWit
     EXPECT_EQ(righe(prima).size(), 3);
     EXPECT_EQ(marche(codiceSessione), (QStringList{QStringLiteral("1:1:%1").arg(prima), QStringLiteral("2:0:0"),
                                                    QStringLiteral("3:0:0")}));
+    // The entry written keeps its mark on the installment whatever the
+    // session does next.
+    EXPECT_EQ(marche(0, QStringLiteral("SCADCLI")), marche(codiceSessione));
 
     // What is left is posted once, the first installment not again.
     s.messaggi.svuota();
@@ -416,7 +421,7 @@ TEST_F(ContabilizzaPagamenti, HistorySessionMarksTheLiveInstallmentsAndDoesNotOf
     archivio.esegui(QStringLiteral("UPDATE SCADCLI SET PAGATO=1 WHERE CODICEINTERNO=2"));
     Sessione s(archivio.cartella());
     auto sessione = apri(s, 0, true);
-    TContPagDati dati(*s.dm, 0, sessione->CodiceSessione());
+    TContPagDati dati(*sessione);
     dati.Destinazione = DestinazioneMarca::Storico;
     ASSERT_TRUE(dati.CaricaAnteprima(avanzamento));
     EXPECT_EQ(codici(dati), (std::vector<qint64>{1, 2}));

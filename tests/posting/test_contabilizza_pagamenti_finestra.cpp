@@ -57,7 +57,7 @@ TEST_F(FinestraContPag, DecodesTheCausaleReassignsTheDateAndPostsOneEntry) {
     s.messaggi.rispondi(true);
     ASSERT_TRUE(sessione.Apri(1, avanzamento));
     s.messaggi.svuota();
-    TContPagDati dati(*s.dm, 0, sessione.CodiceSessione());
+    TContPagDati dati(sessione);
     ASSERT_TRUE(dati.CaricaAnteprima(avanzamento));
     TContPagForm f(dati);
     f.show();
@@ -164,7 +164,9 @@ TEST_F(FinestraContPag, SessionPageCommandOpensTheWindowAndReadsThePageAgain) {
     EXPECT_EQ(s.messaggi.testi(), QStringList{QStringLiteral("Contabilizzazione effettuata")});
     EXPECT_EQ(registrazioni(), 3);
     EXPECT_GT(letture, prima);
-    EXPECT_TRUE(pagina->Sessione().Modificato);
+    // Marked on the installments with the entries: nothing left to write back.
+    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM SCADCLI WHERE CONTABILIZZATO=1")).toInt(), 3);
+    EXPECT_FALSE(pagina->Sessione().Modificato);
 
     // Nothing left: the command says so without a window.
     s.messaggi.svuota();

@@ -138,8 +138,10 @@ TEST_F(Insoluto, PostsOneInstallmentWithTheChargesOnConto2AndMarksIt) {
     QStringList attese{QStringLiteral("1:1:%1").arg(codice), QStringLiteral("2:0:-1"), QStringLiteral("3:0:-1"),
                        QStringLiteral("4:0:-1"), QStringLiteral("5:0:-1"), QStringLiteral("6:0:-1")};
     EXPECT_EQ(marche(), attese);
-    EXPECT_TRUE(sessione->Modificato);
-    EXPECT_TRUE(sessione->MarcheRegistrate);
+    // The session's own changes went to the installments before the entry.
+    EXPECT_FALSE(sessione->Modificato);
+    // Written through to the installments with the entry.
+    EXPECT_EQ(marcheVive(), marche());
     EXPECT_EQ(dataSchermo, kData);
 
     // A second click is refused: nothing is posted twice.
@@ -163,13 +165,16 @@ TEST_F(Insoluto, BuildsTwoOrThreeLinesFromTheCausaleAndTheCharges) {
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
+        // A new session on the installment made unposted again.
+        sessione.reset();
+        s.reset();
         archivio.esegui(QStringLiteral("DELETE FROM PNOTAMOV"));
         archivio.esegui(QStringLiteral("DELETE FROM PNOTA"));
-        archivio.esegui(QStringLiteral("UPDATE EDITASCA SET CONTABILIZZATO_INS=0 WHERE CODICEINTERNO=1"));
+        archivio.esegui(QStringLiteral("UPDATE SCADCLI SET CONTABILIZZATO_INS=0, ID_CONTABILIZZATO_INS=NULL WHERE CODICEINTERNO=1"));
         archivio.esegui(QStringLiteral("UPDATE BANCHE SET SPESEINSOLUTO=4.50 WHERE CODICE=5"));
         archivio.esegui(QStringLiteral("UPDATE CAUSALI SET CONTO2=?, DA2='A'"), {test::kContoSpese});
         archivio.esegui(QLatin1String(c.sql));
-        rinfresca();
+        apri();
         Dialogo d;
         ASSERT_TRUE(esegui(1, d).scritto) << s->messaggi.testi().join(QLatin1Char('\n')).toStdString();
         const int codice = archivio.valore(QStringLiteral("SELECT CODICEINTERNO FROM PNOTA")).toInt();
@@ -212,6 +217,25 @@ TEST_F(Insoluto, PostsAGroupAsItsMembersWithTheChargesSplit) {
     // is the head's, the members have their own).
     EXPECT_EQ(d.visto.Righe.count(QString(77, QLatin1Char('_'))), 3);
     EXPECT_EQ(d.visto.Righe.value(0), QStringLiteral("Documento n° F4 del 10/01/2024 (linea FT)"));
+    // The head and its members are marked on the installments with the
+    // entries. The program dies here, its session never closed: another
+    // user's session finds the group posted, and nothing is posted again.
+    EXPECT_EQ(marcheVive(), marche());
+    const QStringList postate = marche();
+    sessione.reset();
+    s.reset();
+    s = std::make_unique<test::Sessione>(archivio.cartella(), 2);
+    sessione = std::make_unique<TSessioneEditaScad>(*s->dm, 0, false);
+    s->messaggi.rispondi(true);
+    ASSERT_TRUE(sessione->Apri(1, avanzamento)) << s->messaggi.testi().join(QLatin1Char('\n')).toStdString();
+    s->messaggi.svuota();
+    EXPECT_EQ(marche(), postate);
+    Dialogo ancora;
+    EXPECT_FALSE(esegui(3, ancora).scritto);
+    EXPECT_EQ(ancora.volte, 0);
+    EXPECT_EQ(s->messaggi.testi(),
+              QStringList{QStringLiteral("La scadenza selezionata ha già l'insoluto contabilizzato")});
+    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM PNOTA")).toInt(), 3);
 }
 
 TEST_F(Insoluto, RefusesWhatCannotBePostedWithItsWarning) {
@@ -350,7 +374,8 @@ TEST_F(Insoluto, AFailureBetweenTwoEntriesLeavesEveryEntryWithItsMarkAndNothingE
     EXPECT_EQ(marche(), (QStringList{QStringLiteral("1:0:-1"), QStringLiteral("2:0:-1"), QStringLiteral("3:0:-1"),
                                      QStringLiteral("4:1:%1").arg(prima), QStringLiteral("5:0:-1"),
                                      QStringLiteral("6:0:-1")}));
-    EXPECT_TRUE(sessione->MarcheRegistrate);
+    // Written through to the installments with the entry.
+    EXPECT_EQ(marcheVive(), marche());
 
     s->messaggi.svuota();
     Dialogo d;

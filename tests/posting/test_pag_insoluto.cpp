@@ -86,7 +86,8 @@ TEST_F(PagInsoluto, PostsOneInstallmentAsAPaymentAndMarksIt) {
     EXPECT_EQ(marche(), (QStringList{QStringLiteral("1:1:%1").arg(codice), QStringLiteral("2:0:-1"),
                                      QStringLiteral("3:0:-1"), QStringLiteral("4:0:-1"), QStringLiteral("5:0:-1"),
                                      QStringLiteral("6:0:-1")}));
-    EXPECT_TRUE(sessione->MarcheRegistrate);
+    // Written through to the installments with the entry.
+    EXPECT_EQ(marcheVive(), marche());
 
     s->messaggi.svuota();
     EXPECT_FALSE(c.Esegui(1, d.chiedi()).scritto);
