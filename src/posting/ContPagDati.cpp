@@ -523,10 +523,17 @@ bool TContPagDati::scrivi(const TCausalePagamento &cp, Avanzamento &avanzamento)
                     try {
                         marca->Marca(riga.CodiceInterno, codice);
                     } catch (const db::DbError &e) {
-                        // The installment the run stops at, by its document.
+                        // The installment the run stops at, by its document;
+                        // another user's change or hold in plain words.
+                        const QString motivo =
+                            e.conflittoDiLock()
+                                ? QStringLiteral("la scadenza con codice interno %1 è in uso o è stata modificata da "
+                                                 "un altro utente")
+                                      .arg(riga.CodiceInterno)
+                                : e.messaggio();
                         throw db::DbError(QStringLiteral("documento n° %1 del %2: ")
                                               .arg(riga.NumeroDoc, formati::data(riga.DataDoc)) +
-                                              e.messaggio(),
+                                              motivo,
                                           e.codici(), e.sqlcode());
                     }
                 });

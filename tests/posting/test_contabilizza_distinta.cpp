@@ -78,6 +78,35 @@ protected:
     }
 };
 
+// Another user changes a bill's amount between the preview and the posting:
+// that bill is read again under the lock its entry takes, and the run stops
+// there, naming its document, with the bills before it posted and nothing of
+// it written.
+TEST_F(ContabilizzaDistinta, BillChangedAfterThePreviewStopsTheRunAtItsDocument) {
+    archivio.esegui(QStringLiteral("UPDATE SCADCLI SET PAGATO=1 WHERE CODICEINTERNO=2"));
+    Sessione s(archivio.cartella());
+    auto sessione = apri(s, true);
+    s.messaggi.rispondi(true);
+    std::vector<int> scritte;
+    std::vector<qint64> anteprima;
+    const MostraContPag posta = contabilizza(scritte, anteprima);
+    EXPECT_FALSE(::ContabilizzaDistinta(*sessione, [&](TContPagDati &dati) {
+        archivio.esegui(QStringLiteral("UPDATE SCADCLI SET IMPORTORATA=45 WHERE CODICEINTERNO=2"));
+        posta(dati);
+    }));
+    EXPECT_EQ(anteprima, (std::vector<qint64>{1, 2}));
+    ASSERT_EQ(scritte.size(), 1u);
+    ASSERT_EQ(s.messaggi.voci().size(), 2u) << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(s.messaggi.voci()[1].tipo, Tipo::Errore);
+    EXPECT_TRUE(s.messaggi.voci()[1].testo.endsWith(QStringLiteral("documento n° 2 del 10/01/2024: la scadenza con "
+                                                                    "codice interno 2 è in uso o è stata modificata "
+                                                                    "da un altro utente")))
+        << s.messaggi.voci()[1].testo.toStdString();
+    EXPECT_EQ(stati(QStringLiteral("SCADCLI")),
+              (QStringList{QStringLiteral("1:1:1:%1").arg(scritte[0]), QStringLiteral("2:1:0:0")}));
+    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM PNOTA")).toInt(), 1);
+}
+
 TEST_F(ContabilizzaDistinta, QuestionSetsThePaidStateThenEveryEntryIsMarkedInTheThreePlaces) {
     Sessione s(archivio.cartella());
     auto sessione = apri(s, true);
