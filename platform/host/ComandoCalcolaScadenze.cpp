@@ -64,8 +64,8 @@ int ComandoCalcolaScadenze(const QStringList &lista) {
     const auto iva = formati::leggiImporto(a.valore(QStringLiteral("iva")));
     if (!iva) return usoErrato(QStringLiteral("IVA non valida: \"%1\"").arg(a.valore(QStringLiteral("iva"))));
     const QString opzioneData = daDocumento ? QStringLiteral("data") : QStringLiteral("decorrenza");
-    const auto data = formati::leggiData(a.valore(opzioneData));
-    if (!data) return usoErrato(QStringLiteral("Data non valida: \"%1\"").arg(a.valore(opzioneData)));
+    QDate data;
+    if (const QString p = a.data(opzioneData, data); !p.isEmpty()) return usoErrato(p);
 
     // Amounts the installment tables cannot store are refused, not split.
     const auto fuoriLimiti = [&a](Centesimi importo, const QString &nome, const QString &opzione) {
@@ -86,9 +86,9 @@ int ComandoCalcolaScadenze(const QStringList &lista) {
         // whichever way the start date is given.
         TPagamento termini;
         if (!dm.DecodificaPagamento(*pagamento, termini)) throw Errore(calcolo::PagamentoNonRiconosciuto(*pagamento));
-        QDate decorrenza = *data;
+        QDate decorrenza = data;
         if (daDocumento) {
-            decorrenza = calcolo::Decorrenza(termini, *data);
+            decorrenza = calcolo::Decorrenza(termini, data);
             if (!decorrenza.isValid()) throw Errore(QStringLiteral("Impossibile stabilire la data decorrenza"));
         }
         for (const TScadenza &s : calcolo::Scadenze(termini, *nsBanca, *totale, *iva, decorrenza))

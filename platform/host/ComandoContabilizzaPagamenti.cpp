@@ -46,9 +46,9 @@ int ComandoContabilizzaPagamenti(const QStringList &argomenti) {
     if (causale.isEmpty()) return usoSbagliato(kUso, QStringLiteral("Manca l'opzione --causale"));
     std::optional<QDate> data;
     if (a.ha(QStringLiteral("data"))) {
-        data = formati::leggiData(a.valore(QStringLiteral("data")).trimmed());
-        if (!data || !data->isValid())
-            return usoSbagliato(kUso, QStringLiteral("Data non valida: \"%1\"").arg(a.valore(QStringLiteral("data"))));
+        QDate letta;
+        if (const QString p = a.data(QStringLiteral("data"), letta); !p.isEmpty()) return usoSbagliato(kUso, p);
+        data = letta;
     }
     const bool si = a.ha(QStringLiteral("si"));
     const bool unica = a.ha(QStringLiteral("unica"));
@@ -62,11 +62,10 @@ int ComandoContabilizzaPagamenti(const QStringList &argomenti) {
             mostrate = true;
             for (RigaAnteprima &r : dati.TabAnteprima) {
                 if (data) r.DataContabilizzazione = *data;
-                stampaRiga(stdout, QStringList{formati::data(r.DataDoc), r.NumeroDoc, r.LineaDoc, r.CodiceSoggetto,
-                                               r.Soggetto, formati::importo(r.ImportoRata, false),
-                                               formati::data(r.DataScad), formati::data(r.DataContabilizzazione),
-                                               QString::number(r.CodiceInterno)}
-                                       .join(QLatin1Char(';')));
+                stampaRiga(stdout, formati::rigaCsv({formati::data(r.DataDoc), r.NumeroDoc, r.LineaDoc, r.CodiceSoggetto,
+                                                     r.Soggetto, formati::importo(r.ImportoRata, false),
+                                                     formati::data(r.DataScad), formati::data(r.DataContabilizzazione),
+                                                     QString::number(r.CodiceInterno)}));
             }
             if (!si) return;
             dati.UnicaRegistrazione = unica;

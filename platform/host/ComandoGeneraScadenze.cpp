@@ -7,6 +7,7 @@
 
 #include "Argomenti.h"
 #include "DMQuiralF.h"
+#include "Formati.h"
 #include "GenScadDati.h"
 #include "SessioneComando.h"
 #include "TestiArchivio.h"
@@ -43,6 +44,15 @@ int ComandoGeneraScadenze(const QStringList &lista) {
     if (tipoTesto != QLatin1String("0") && tipoTesto != QLatin1String("1"))
         return usoErrato(QStringLiteral("Tipo non valido: \"%1\"").arg(a.valore(QStringLiteral("tipo"))));
     const TipoGenScad tipo = tipoTesto == QLatin1String("0") ? TipoGenScad::Fatture : TipoGenScad::FattureCarico;
+
+    // The dates are read by the analysis, as the window's fields are, and
+    // told there when they are not dates; here a date is held to the range
+    // every command accepts.
+    for (const QString &opzione : {QStringLiteral("data-iniziale"), QStringLiteral("data-finale")}) {
+        const auto data = formati::leggiData(a.valore(opzione).trimmed());
+        if (data && !formati::dataAmmessa(*data))
+            return usoErrato(DataFuoriIntervallo(a.valore(opzione)));
+    }
 
     FiltroGenScad filtro;
     filtro.DataIniziale = a.valore(QStringLiteral("data-iniziale"));

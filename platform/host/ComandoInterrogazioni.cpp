@@ -7,6 +7,7 @@
 #include "Argomenti.h"
 #include "DMQuiralF.h"
 #include "Errore.h"
+#include "Formati.h"
 #include "InterrogazioneComando.h"
 #include "SessioneComando.h"
 #include "TabX.h"
@@ -44,7 +45,7 @@ int ComandoInterrogazioni(const QStringList &lista) {
     if (!sessione.aperta()) return 1;
     try {
         for (const auto &def : interrogazioni::LeggiElenco(sessione.sessione().IBDatabase1, d))
-            stampaRiga(stdout, QString::number(def.ID) + QLatin1Char(';') + def.TITOLO);
+            stampaRiga(stdout, formati::rigaCsv({QString::number(def.ID), def.TITOLO}));
     } catch (const db::DbError &e) {
         sessione.messaggi().errore(e.messaggio());
         return 1;

@@ -69,10 +69,9 @@ int ComandoRaggruppa(const QStringList &argomenti) {
         std::vector<size_t> gruppi;
         for (size_t i = 0; i < tutto.Gruppi().size(); ++i) {
             const TRaggTuttoDati::Gruppo &g = tutto.Gruppi()[i];
-            stampaRiga(stdout, QStringList{formati::data(g.inizio.dataDocumento), g.inizio.numeroDocumento,
-                                           QString::number(g.inizio.codice), QString::number(g.membri.size() + 1),
-                                           formati::importo(g.totale, false)}
-                                   .join(QLatin1Char(';')));
+            stampaRiga(stdout, formati::rigaCsv({formati::data(g.inizio.dataDocumento), g.inizio.numeroDocumento,
+                                                 QString::number(g.inizio.codice), QString::number(g.membri.size() + 1),
+                                                 formati::importo(g.totale, false)}));
             gruppi.push_back(i);
         }
         if (!si) return 0;

@@ -6,6 +6,7 @@
 #include "Comandi.h"
 
 #include "Argomenti.h"
+#include "Formati.h"
 #include "RiepController.h"
 #include "SessioneComando.h"
 #include "StampaRavo.h"
@@ -58,7 +59,7 @@ std::optional<int> leggiComuni(const Argomenti &a, const QString &uso, const QSt
     for (const char *nome : {"linea", "anno", "mese"})
         if (!a.ha(QLatin1String(nome))) return usoSbagliato(uso, QStringLiteral("Manca l'opzione --%1").arg(QLatin1String(nome)));
     c.linea = a.valore(QStringLiteral("linea")).trimmed();
-    if (!intero(a.valore(QStringLiteral("anno")), 1900, 3000, c.anno))
+    if (!intero(a.valore(QStringLiteral("anno")), formati::kPrimoAnnoAmmesso, formati::kUltimoAnnoAmmesso, c.anno))
         return usoSbagliato(uso, QStringLiteral("Anno non valido: \"%1\"").arg(a.valore(QStringLiteral("anno"))));
     if (!intero(a.valore(QStringLiteral("mese")), 1, 12, c.mese))
         return usoSbagliato(uso, QStringLiteral("Mese non valido: \"%1\"").arg(a.valore(QStringLiteral("mese"))));

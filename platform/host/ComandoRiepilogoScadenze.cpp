@@ -7,6 +7,7 @@
 #include "Comandi.h"
 
 #include "Argomenti.h"
+#include "Formati.h"
 #include "RiepScadDati.h"
 #include "SessioneComando.h"
 #include "StampaRavo.h"
@@ -58,7 +59,7 @@ int ComandoRiepilogoScadenze(const QStringList &lista) {
         int minimo, massimo;
     };
     const Controllo controlli[] = {{"tipo", "", "Tipo", 0, 1},
-                                   {"anno", "", "Anno", 1900, 3000},
+                                   {"anno", "", "Anno", formati::kPrimoAnnoAmmesso, formati::kUltimoAnnoAmmesso},
                                    {"mese", "", "Mese", 1, 12},
                                    {"modo", "0", "Modo", 0, 1},
                                    {"mesi-verifica", "6", "Numero di mesi", 0, 999}};

@@ -7,6 +7,7 @@
 #include "Argomenti.h"
 #include "DMContabF.h"
 #include "Formati.h"
+#include "RegoleContabili.h"
 #include "SessioneComando.h"
 
 #include <DbError.h>
@@ -22,14 +23,6 @@ const QString kUso = QStringLiteral(
     "  Stampa una riga di intestazione e una riga: CONTO;DESCRIZIONE;DAL;AL;DARE;AVERE;SALDO;SEGNO\n"
     "  (SEGNO: D o A secondo \"ColonnaRiportoSaldo\", vuoto per un saldo nullo)");
 
-// A text field, between double quotes when it holds the separator.
-QString campo(QString testo) {
-    if (testo.contains(QLatin1Char(';')) || testo.contains(QLatin1Char('"')) || testo.contains(QLatin1Char('\n')) ||
-        testo.contains(QLatin1Char('\r')))
-        testo = QLatin1Char('"') + testo.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return testo;
-}
-
 } // namespace
 
 int ComandoSaldoConto(const QStringList &lista) {
@@ -43,11 +36,15 @@ int ComandoSaldoConto(const QStringList &lista) {
         return usoSbagliato(kUso, QStringLiteral("Argomento non previsto: \"%1\"").arg(a.posizionali().at(1)));
     QDate al;
     if (a.ha(QStringLiteral("al"))) {
-        const auto data = formati::leggiData(a.valore(QStringLiteral("al")));
-        if (!data) return usoSbagliato(kUso, QStringLiteral("Data non valida: \"%1\"").arg(a.valore(QStringLiteral("al"))));
-        al = *data;
+        if (const QString p = a.data(QStringLiteral("al"), al); !p.isEmpty()) return usoSbagliato(kUso, p);
     }
     const QString digitato = a.posizionali().first();
+    // Read strictly: a code the reading would cut short ("4.1.15.9") would
+    // show another account's balance.
+    if (!contabilita::ContoLettoPerIntero(digitato))
+        return usoSbagliato(kUso, QStringLiteral("Codice conto non valido: \"%1\" (mastro.conto.sottoconto, per esempio "
+                                                 "4.1.15, oppure il codice intero di 11 cifre)")
+                                      .arg(digitato));
 
     SessioneComando sessione(a);
     if (!sessione.aperta()) return 1;
@@ -69,11 +66,10 @@ int ComandoSaldoConto(const QStringList &lista) {
         }
         const TSaldoConto s = dm.CalcolaSaldoConto(conto, al);
         stampaRiga(stdout, QStringLiteral("CONTO;DESCRIZIONE;DAL;AL;DARE;AVERE;SALDO;SEGNO"));
-        stampaRiga(stdout, QStringList{conto, campo(descrizione), formati::data(s.Dal), formati::data(s.Al),
-                                       formati::importo(s.Progressivi.TotaleDare, false),
-                                       formati::importo(s.Progressivi.TotaleAvere, false), formati::importo(s.Importo, false),
-                                       s.Segno}
-                               .join(QLatin1Char(';')));
+        stampaRiga(stdout, formati::rigaCsv({conto, descrizione, formati::data(s.Dal), formati::data(s.Al),
+                                             formati::importo(s.Progressivi.TotaleDare, false),
+                                             formati::importo(s.Progressivi.TotaleAvere, false),
+                                             formati::importo(s.Importo, false), s.Segno}));
     } catch (const db::DbError &e) {
         stampaRiga(stderr, e.messaggio());
         return 1;

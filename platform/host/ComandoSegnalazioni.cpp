@@ -5,6 +5,7 @@
 #include "Comandi.h"
 
 #include "Argomenti.h"
+#include "Formati.h"
 #include "Avanzamento.h"
 #include "DMQuiralF.h"
 #include "Errore.h"
@@ -91,7 +92,7 @@ int ComandoInviaSegnalazioni(const QStringList &lista) {
                 case contatti::EsitoInvio::Stato::GiaInviato: esito = e.motivo; break;
                 case contatti::EsitoInvio::Stato::NonInviato: esito = QStringLiteral("non inviata: ") + e.motivo; break;
                 }
-                stampaRiga(stdout, e.contatto.cliente + QLatin1Char(';') + e.contatto.indirizzo + QLatin1Char(';') + esito);
+                stampaRiga(stdout, formati::rigaCsv({e.contatto.cliente, e.contatto.indirizzo, esito}));
             },
             avanzamento);
         stampaRiga(stdout, QStringLiteral("%1;%2").arg(r.inviate).arg(r.nonInviate));

@@ -6,6 +6,7 @@
 #include "SessioneComando.h"
 #include "SessioneEdita.h"
 #include "TabX.h"
+#include "TestiArchivio.h"
 
 #include <DbError.h>
 #include <Utilita.h>
@@ -48,12 +49,25 @@ std::optional<int> LeggiInterrogazioneComando(const Argomenti &a, QStringList am
         return usoSbagliato(uso, QStringLiteral("Indicare l'interrogazione con --titolo oppure con --id"));
     if (scelta.perTitolo) {
         scelta.titolo = a.valore(QStringLiteral("titolo"));
+        // A title no interrogation can have is told here, before the
+        // database is asked for it.
+        QString problema = ProblemaTestoArchivio(QStringLiteral("il titolo (--titolo)"), scelta.titolo);
+        if (problema.isEmpty() && scelta.titolo.trimmed().size() > interrogazioni::kLunghezzaTitolo)
+            problema = QStringLiteral("Attenzione: il titolo (--titolo) è più lungo di %1 caratteri: nessuna "
+                                      "interrogazione ha un titolo così")
+                           .arg(interrogazioni::kLunghezzaTitolo);
+        if (!problema.isEmpty()) {
+            stampaRiga(stderr, problema);
+            return 1;
+        }
         return std::nullopt;
     }
-    bool valido = false;
-    scelta.id = a.valore(QStringLiteral("id")).trimmed().toLongLong(&valido);
-    if (!valido || scelta.id <= 0)
-        return usoSbagliato(uso, QStringLiteral("ID non valido: \"%1\"").arg(a.valore(QStringLiteral("id"))));
+    const auto id = a.intero(QStringLiteral("id"), 1, kIdMassimo);
+    if (!id)
+        return usoSbagliato(uso, QStringLiteral("ID non valido: \"%1\" (un numero da 1 a %2)")
+                                     .arg(a.valore(QStringLiteral("id")))
+                                     .arg(kIdMassimo));
+    scelta.id = *id;
     return std::nullopt;
 }
 
@@ -76,7 +90,9 @@ int SuInterrogazione(const Argomenti &a, const InterrogazioneComando &scelta, bo
                 QStringLiteral("%1 %2 non esiste tra quelle delle scadenze %3").arg(cosa, chiave, d.parolaTitolo));
             return 1;
         }
-        return lavoro(sessione, *definizione);
+        const int esito = lavoro(sessione, *definizione);
+        if (esito != 0) sessione.console().SpiegaRifiuto();
+        return esito;
     } catch (const db::DbError &e) {
         sessione.messaggi().errore(e.messaggio());
         return 1;

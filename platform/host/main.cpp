@@ -58,7 +58,7 @@ int host(int argc, char **argv, const QStringList &lista) {
     }
     // Before anything attaches a database: see ChiusuraSuSegnale.
     ChiusuraSuSegnale::installa();
-    QApplication app(argc, argv);
+    ApplicazioneHost app(argc, argv);
     PreparaApplicazioneHost(app);
     ModuloHost modulo(installazione, utente);
     FinestraHost finestra(modulo, installazione, utente);

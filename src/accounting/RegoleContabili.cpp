@@ -26,6 +26,28 @@ CodiceConto NormalizzaConto(const QString &testo) {
     return {gruppi[0], gruppi[1], gruppi[2]};
 }
 
+bool ContoLettoPerIntero(const QString &testo) {
+    constexpr qsizetype kLarghezze[] = {2, 3, 6};
+    QStringList gruppi;
+    QString gruppo;
+    for (const QChar c : testo) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('.')) {
+            if (!gruppo.isEmpty()) gruppi << gruppo;
+            gruppo.clear();
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            gruppo += c;
+        } else {
+            return false;
+        }
+    }
+    if (!gruppo.isEmpty()) gruppi << gruppo;
+    if (gruppi.isEmpty() || gruppi.size() > 3) return false;
+    if (gruppi.size() == 1) return gruppi.first().size() <= 11;
+    for (qsizetype i = 0; i < gruppi.size(); ++i)
+        if (gruppi[i].size() > kLarghezze[i]) return false;
+    return true;
+}
+
 QString SegnoOpposto(const QString &segno) {
     if (segno == QLatin1String("D")) return QStringLiteral("A");
     if (segno == QLatin1String("A")) return QStringLiteral("D");

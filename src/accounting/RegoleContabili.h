@@ -23,6 +23,13 @@ struct CodiceConto {
 // after it). "4.1.15" gives 04, 001, 000015.
 CodiceConto NormalizzaConto(const QString &testo);
 
+// Whether a typed code is read whole, with nothing dropped, by
+// NormalizzaConto: digits only, either run together (up to 11) or in at
+// most three groups separated by dots or blanks, each within its width.
+// "4.1.15", "04 001 15" and "04001000015" are; "4.1.15.9" (a fourth group
+// the reading would drop), "4.1234.1", "4x1" and "" are not.
+bool ContoLettoPerIntero(const QString &testo);
+
 // The other side: "D" for "A" and "A" for "D"; anything else stays as it is.
 QString SegnoOpposto(const QString &segno);
 

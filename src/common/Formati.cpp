@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace formati {
@@ -27,6 +28,15 @@ std::optional<QDate> leggiData(const QString &testo) {
     const QDate d(anno, m.captured(2).toInt(), m.captured(1).toInt());
     if (!d.isValid()) return std::nullopt;
     return d;
+}
+
+bool dataAmmessa(const QDate &d) {
+    return d.isValid() && d.year() >= kPrimoAnnoAmmesso && d.year() <= kUltimoAnnoAmmesso;
+}
+
+QString intervalloDateAmmesse() {
+    return QStringLiteral("dal ") + data(QDate(kPrimoAnnoAmmesso, 1, 1)) + QStringLiteral(" al ") +
+           data(QDate(kUltimoAnnoAmmesso, 12, 31));
 }
 
 QString importo(Centesimi valore, bool separatoreMigliaia) {
@@ -91,6 +101,43 @@ std::optional<double> leggiNumero(const QString &testo) {
     const double v = s.toDouble(&ok);
     if (!ok) return std::nullopt;
     return v;
+}
+
+namespace {
+bool controllo(QChar c) {
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+const QChar kSostituto(0xFFFD);
+} // namespace
+
+bool haCaratteriDiControllo(const QString &testo) {
+    return std::any_of(testo.begin(), testo.end(), controllo);
+}
+
+QString senzaCaratteriDiControllo(const QString &testo, bool tabulazioni) {
+    QString t = testo;
+    for (QChar &c : t)
+        if (controllo(c) && c != QLatin1Char('\n') && c != QLatin1Char('\r') && !(tabulazioni && c == QLatin1Char('\t')))
+            c = kSostituto;
+    return t;
+}
+
+QString campoCsv(const QString &testo) {
+    QString t = testo;
+    for (QChar &c : t)
+        if (controllo(c) && c != QLatin1Char('\n') && c != QLatin1Char('\r')) c = kSostituto;
+    if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n')) ||
+        t.contains(QLatin1Char('\r')))
+        t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return t;
+}
+
+QString rigaCsv(const QStringList &campi) {
+    QStringList l;
+    l.reserve(campi.size());
+    for (const QString &c : campi) l << campoCsv(c);
+    return l.join(QLatin1Char(';'));
 }
 
 QString apiciInAccenti(const QString &testo) {

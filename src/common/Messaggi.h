@@ -59,6 +59,13 @@ public:
     void messaggio(const QString &testo) override;
     bool domanda(const QString &testo) override;
 
+    // A run that ends refused must say why on the error stream: when
+    // nothing went there and a question was answered No, the question and
+    // its answer are told there.
+    void SpiegaRifiuto();
+
 private:
     bool risposta_;
+    bool suErrori_ = false;
+    QString rifiutata_; // the last question answered No
 };

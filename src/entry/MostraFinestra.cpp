@@ -4,6 +4,7 @@
 #include "DMQuiralF.h"
 #include "FinestraQuiral.h"
 #include "Formati.h"
+#include "GuardiaEventi.h"
 #include "MessaggiFinestra.h"
 #include "TabX.h"
 #include "TraduzioniQt.h"
@@ -27,13 +28,17 @@ SessioneFinestra::~SessioneFinestra() {
 
 namespace {
 // A graphical application, with Qt's standard buttons in Italian ("Sì",
-// "No", "Annulla") when its host has not seen to that.
+// "No", "Annulla") and a guarded event dispatch when its host has not seen
+// to those.
 bool applicazionePronta() {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         std::fprintf(stderr, "Il modulo richiede un'applicazione con interfaccia grafica\n");
         return false;
     }
     InstallaTraduzioneQt();
+    // An error that escapes a handler of the module's windows is shown,
+    // whatever host the module is loaded into.
+    guardia::InstallaGuardiaEventi();
     return true;
 }
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <Connection.h>
 #include <DbError.h>
+
+#include <optional>
 #include <Istruzione.h>
 #include <Statement.h>
 #include <Transaction.h>
@@ -195,7 +197,16 @@ bool TGiroEffettiBanca::esegui(bool storico, const ChiediDataGiro &chiediData) {
     if (!data || !data->isValid()) return false;
 
     // The entry: the bank's remittance causale for the total of the bills.
-    TDataModuleContabF contab(dm.TabX(), m);
+    // The accounting module starts its lock transactions on the company
+    // connection: a connection lost now is told, not thrown at the click.
+    std::optional<TDataModuleContabF> modulo;
+    try {
+        modulo.emplace(dm.TabX(), m);
+    } catch (const db::DbError &e) {
+        m.errore(kErroreLettura + e.messaggio());
+        return false;
+    }
+    TDataModuleContabF &contab = *modulo;
     if (!contab.Connesso()) return false;
     TCausale causale;
     try {

@@ -4,6 +4,7 @@
 #include "Formati.h"
 #include "Messaggi.h"
 #include "TabX.h"
+#include "TestiArchivio.h"
 
 #include <DbError.h>
 #include <Istruzione.h>
@@ -19,6 +20,9 @@ const QString kInUso = QStringLiteral(
     "Attenzione: l'interrogazione selezionata è in uso da parte di un altro utente o è già stata eliminata");
 const QString kNessunaSelezionata = QStringLiteral("Nessuna interrogazione selezionata");
 const QString kTitoloUsato = QStringLiteral("Attenzione: il titolo inserito è già stato usato");
+// Titles hold neither control characters (a line break would forge a line
+// of the lists printed for scripts) nor characters the database lacks.
+const QString kIlTitolo = QStringLiteral("il titolo inserito");
 const QString kTitoloLungo = QStringLiteral("Attenzione: il titolo inserito è troppo lungo (max 40 car.)");
 
 // The title as stored: no surrounding blanks, apostrophes as the acute
@@ -86,10 +90,18 @@ std::optional<qint64> TIntScadDati::Nuovo(const RichiestaTitolo &chiediTitolo) {
             m.avviso(QStringLiteral("Attenzione: è necessario inserire un titolo"));
         } else if (titolo.size() > kLunghezzaTitolo) {
             m.avviso(kTitoloLungo);
-        } else if (IDPerTitolo(dm_, descrizione_, titolo) != 0) {
-            m.avviso(kTitoloUsato);
+        } else if (const QString p = ProblemaTestoArchivio(kIlTitolo, titolo); !p.isEmpty()) {
+            m.avviso(p);
         } else {
-            break;
+            qint64 usato = 0;
+            try {
+                usato = IDPerTitolo(dm_, descrizione_, titolo);
+            } catch (const db::DbError &e) {
+                m.errore(QStringLiteral("Errore interno durante la lettura delle interrogazioni:\r\n") + e.messaggio());
+                return std::nullopt;
+            }
+            if (usato == 0) break;
+            m.avviso(kTitoloUsato);
         }
     }
 
@@ -117,13 +129,28 @@ bool TIntScadDati::Modifica(std::optional<qint64> id) {
     }
     // A lock on a row that is gone holds nothing: such a row counts as
     // deleted by someone else.
-    if (!blocca(*id, true) || !Leggi(*id)) {
-        blocca(*id, false);
+    if (!blocca(*id, true)) {
         dm_.messaggi().avviso(kInUso);
+        return false;
+    }
+    const auto letta = leggiDopoBlocco(*id);
+    if (!letta || !*letta) {
+        blocca(*id, false);
+        if (letta) dm_.messaggi().avviso(kInUso);
         return false;
     }
     aggiorna();
     return true;
+}
+
+std::optional<bool> TIntScadDati::leggiDopoBlocco(qint64 id) {
+    try {
+        return Leggi(id).has_value();
+    } catch (const db::DbError &e) {
+        dm_.messaggi().errore(QStringLiteral("Errore interno durante la lettura dell'interrogazione:\r\n") +
+                              e.messaggio());
+        return std::nullopt;
+    }
 }
 
 bool TIntScadDati::Elimina(std::optional<qint64> id) {
@@ -133,9 +160,11 @@ bool TIntScadDati::Elimina(std::optional<qint64> id) {
         m.avviso(kNessunaSelezionata);
         return false;
     }
-    const bool libera = blocca(*id, true) && Leggi(*id).has_value();
+    const bool bloccata = blocca(*id, true);
+    const std::optional<bool> letta = bloccata ? leggiDopoBlocco(*id) : std::optional<bool>(false);
     blocca(*id, false);
-    if (!libera) {
+    if (!letta) return false; // the error is shown
+    if (!*letta) {
         m.avviso(kInUso);
         return false;
     }
@@ -270,6 +299,10 @@ std::optional<QString> TIntScadDati::controlla(qint64 id, const DatiEditorInterr
     if (titolo.size() > kLunghezzaTitolo) {
         CampoErrato = CampoInterrogazione::Titolo;
         return kTitoloLungo;
+    }
+    if (const QString p = ProblemaTestoArchivio(kIlTitolo, titolo); !p.isEmpty()) {
+        CampoErrato = CampoInterrogazione::Titolo;
+        return p;
     }
     // Another definition with the same title, as committed by anyone.
     db::Connection &c = dm_.TabX().IBDatabase1;

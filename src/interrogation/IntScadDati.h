@@ -117,6 +117,9 @@ public:
     std::function<void()> Aggiornamento;
 
 private:
+    // Leggi once the row's lock is held: whether the row is there, nothing
+    // after a database error (shown).
+    std::optional<bool> leggiDopoBlocco(qint64 id);
     void aggiorna();
     bool blocca(qint64 id, bool prendi);
     // The refusal when the checks fail, nothing when the editor can be saved.

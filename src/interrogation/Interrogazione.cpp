@@ -264,13 +264,7 @@ QString campoCsv(const db::Statement &q, int i) {
     switch (q.tipoColonna(i)) {
     case SQL_TYPE_DATE: return formati::data(q.data(i));
     case SQL_TEXT:
-    case SQL_VARYING: {
-        QString t = q.testo(i);
-        if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n')) ||
-            t.contains(QLatin1Char('\r')))
-            t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        return t;
-    }
+    case SQL_VARYING: return formati::campoCsv(q.testo(i));
     default:
         if (q.scalaColonna(i) == -2) return formati::importo(q.centesimi(i), false);
         return QString::number(q.intero64(i));

@@ -6,6 +6,7 @@
 #include "Messaggi.h"
 #include "TabX.h"
 #include "TabelleRate.h"
+#include "TestiArchivio.h"
 
 #include <Connection.h>
 #include <DbError.h>
@@ -37,6 +38,7 @@ std::optional<QString> ControllaTitolo(TDataModuleQuiralF &dm, int tipo, const Q
     const QString t = titolo.trimmed();
     if (t.isEmpty()) return QStringLiteral("Attenzione: è necessario inserire un titolo");
     if (t.size() > kLunghezzaTitolo) return QStringLiteral("Attenzione: il titolo inserito è troppo lungo (max 40 car.)");
+    if (const QString p = ProblemaTestoArchivio(QStringLiteral("il titolo inserito"), t); !p.isEmpty()) return p;
     if (IDPerTitolo(dm, Descrizione(tipo, true), t) != 0)
         return QStringLiteral("Attenzione: il titolo inserito è già stato usato");
     return std::nullopt;

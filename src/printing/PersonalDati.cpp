@@ -25,14 +25,16 @@ TImpostazioniPersonali CaricaImpostazioniPersonali(TTabXForm &s) {
     return i;
 }
 
-void SalvaImpostazioniPersonali(TTabXForm &s, const TImpostazioniPersonali &i) {
-    s.SettaValoreTabX(QStringLiteral("IntScadSt_RighePerPag"), QString::number(i.RighePerPag));
-    s.SettaValoreTabX(QStringLiteral("IntScadSt_OffsetRighePerPag"), QString::number(i.OffsetRighePerPag));
-    s.SettaValoreTabX(QStringLiteral("IntScadSt_RiportaData"), flag(i.RiportaData));
-    s.SettaValoreTabX(QStringLiteral("IntScadSt_TipoData"), i.DataOdierna ? QStringLiteral("Odierna") : QStringLiteral("Creazione"));
-    s.SettaValoreTabX(QStringLiteral("IntScadSt_RiportaTotaleParz"), flag(i.RiportaTotaleParz));
-    s.SettaValoreTabX(QStringLiteral("IntScadSt_RiportaTotale"), flag(i.RiportaTotale));
-    s.SettaValoreTabX(QStringLiteral("StdContabScad"), QString::number(i.StdContabScad));
-    s.SettaValoreTabX(QStringLiteral("TipoControlloContabScad"), QString::number(i.TipoControlloContabScad));
-    s.SettaValoreTabX(QStringLiteral("AbilitaCodPersAlternativo"), flag(i.AbilitaCodPersAlternativo));
+bool SalvaImpostazioniPersonali(TTabXForm &s, const TImpostazioniPersonali &i, QString *errore) {
+    return s.SettaValoriTabX(
+        {{QStringLiteral("IntScadSt_RighePerPag"), QString::number(i.RighePerPag)},
+         {QStringLiteral("IntScadSt_OffsetRighePerPag"), QString::number(i.OffsetRighePerPag)},
+         {QStringLiteral("IntScadSt_RiportaData"), flag(i.RiportaData)},
+         {QStringLiteral("IntScadSt_TipoData"), i.DataOdierna ? QStringLiteral("Odierna") : QStringLiteral("Creazione")},
+         {QStringLiteral("IntScadSt_RiportaTotaleParz"), flag(i.RiportaTotaleParz)},
+         {QStringLiteral("IntScadSt_RiportaTotale"), flag(i.RiportaTotale)},
+         {QStringLiteral("StdContabScad"), QString::number(i.StdContabScad)},
+         {QStringLiteral("TipoControlloContabScad"), QString::number(i.TipoControlloContabScad)},
+         {QStringLiteral("AbilitaCodPersAlternativo"), flag(i.AbilitaCodPersAlternativo)}},
+        false, errore);
 }

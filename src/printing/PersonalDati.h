@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TTabXForm;
 
 // The printout and posting settings kept as company parameters.
@@ -17,4 +19,7 @@ struct TImpostazioniPersonali {
 };
 
 TImpostazioniPersonali CaricaImpostazioniPersonali(TTabXForm &sessione);
-void SalvaImpostazioniPersonali(TTabXForm &sessione, const TImpostazioniPersonali &impostazioni);
+// Saves every setting in one transaction, all or none; false, with the
+// server's text in 'errore', when the save failed and nothing was kept.
+bool SalvaImpostazioniPersonali(TTabXForm &sessione, const TImpostazioniPersonali &impostazioni,
+                                QString *errore = nullptr);

@@ -97,6 +97,34 @@ QString ApertoreDatabase::descrivi(const db::DbError &e, const QString &target, 
     return descrizione + QStringLiteral("\r\n") + e.messaggio();
 }
 
+bool ApertoreDatabase::datiIniComprensibile(const FileIni &ini) {
+    static const QString kInizio = QStringLiteral("Il file dati.ini accanto al database non si può usare: ");
+    if (!ini.problema().isEmpty()) {
+        motivo_ = kInizio + ini.problema() + QLatin1Char('.');
+        return false;
+    }
+    if (const QStringList righe = ini.righeIncomprensibili(); !righe.isEmpty()) {
+        motivo_ = kInizio + QStringLiteral("la riga \"%1\" non è né una sezione né una chiave (chiave=valore).")
+                                .arg(righe.first());
+        return false;
+    }
+    static const QStringList kChiavi{QStringLiteral("Nome Server"), QStringLiteral("Alias"),
+                                     QStringLiteral("PercorsoDatabase"), QStringLiteral("Percorso Nel Server"),
+                                     QStringLiteral("Lettera Disco Server")};
+    for (const FileIni::Chiave &c : ini.chiavi()) {
+        if (c.sezione.compare(kSezione, Qt::CaseInsensitive) == 0) continue;
+        // Keys outside any section, and the connection's keys in another
+        // section, would be read by nobody: the database would be looked
+        // for where they do not say.
+        if (c.sezione.isEmpty() || kChiavi.contains(c.chiave, Qt::CaseInsensitive)) {
+            motivo_ = kInizio + QStringLiteral("\"%1\" sta fuori dalla sezione [%2]; scriverla sotto la riga [%2].")
+                                    .arg(c.riga, kSezione);
+            return false;
+        }
+    }
+    return true;
+}
+
 void ApertoreDatabase::rifiutaChiave(const QString &chiave, const QString &valore) {
     motivo_ = QStringLiteral("Il file dati.ini accanto al database contiene \"%1=%2\": un percorso di rete condiviso non si "
                              "può aprire su questa piattaforma. Scrivere invece in dati.ini \"Nome Server\" con il nome "
@@ -161,6 +189,10 @@ bool ApertoreDatabase::apri(const QString &directory, const QString &nomeFile, d
     creazioneLocaleFallita_ = false;
     const QString file = nomeFile.isEmpty() ? QStringLiteral("archivio.fdb") : nomeFile;
     const FileIni ini(directory + QStringLiteral("dati.ini"));
+    // A dati.ini that is there says where the database is: one that cannot
+    // be read or understood is an error, never a reason to open the local
+    // file in its place.
+    if (!datiIniComprensibile(ini)) return false;
     const QString server = ini.valore(kSezione, QStringLiteral("Nome Server"));
     const QString alias = ini.valore(kSezione, QStringLiteral("Alias"));
     const QString percorsoDatabase = ini.valore(kSezione, QStringLiteral("PercorsoDatabase"));

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class FileIni;
 class Messaggi;
 namespace db {
 class Connection;
@@ -57,6 +58,10 @@ private:
     bool crea(db::Connection &connessione, const QString &target, const QString &server, const QString &schema);
     QString descrivi(const db::DbError &errore, const QString &target, const QString &server) const;
     void rifiutaChiave(const QString &chiave, const QString &valore);
+    // False, with the reason in motivo_, for a dati.ini that is there but
+    // cannot be read, holds a line that is neither a section nor a key, or
+    // holds a key outside its section [CONFIG].
+    bool datiIniComprensibile(const FileIni &ini);
 
     Messaggi &messaggi_;
     QString password_;

@@ -3,6 +3,9 @@
 #include "Win1252.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -27,21 +30,89 @@ bool percorsoDiRete(const QString &percorso) { return percorso.startsWith(QStrin
 
 void FileIni::carica() {
     righe_.clear();
-    win1252_ = true;
+    codifica_ = Codifica::Win1252;
+    problema_.clear();
     if (percorsoDiRete(percorso_)) return;
+    const QFileInfo info(percorso_);
+    if (!info.exists() && !info.isSymLink()) return;
+    if (info.isDir()) {
+        problema_ = QStringLiteral("\"%1\" è una cartella, non un file").arg(percorso_);
+        return;
+    }
     QFile f(percorso_);
-    if (!f.open(QIODevice::ReadOnly)) return;
+    if (!f.open(QIODevice::ReadOnly)) {
+        problema_ = QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(percorso_, f.errorString());
+        return;
+    }
     const QByteArray dati = f.readAll();
-    // INI files of the suite are Windows-1252 text; UTF-8 is accepted too.
-    // A file is UTF-8 only when it has other characters than ASCII and they
-    // read as UTF-8; it is written back the same way.
-    QString testo = QString::fromUtf8(dati);
-    const bool nonUtf8 = testo.contains(QChar::ReplacementCharacter);
-    win1252_ = nonUtf8 ||
-               std::all_of(dati.cbegin(), dati.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (nonUtf8) testo = win1252::decodifica(dati);
+    if (f.error() != QFileDevice::NoError) {
+        problema_ = QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(percorso_, f.errorString());
+        return;
+    }
+    QString testo;
+    const auto decodifica = [&](QStringConverter::Encoding codifica, qsizetype salto) {
+        QStringDecoder d(codifica, QStringConverter::Flag::Stateless);
+        testo = QString(d.decode(QByteArrayView(dati).sliced(salto)));
+        return !d.hasError();
+    };
+    bool letto = true;
+    if (dati.startsWith("\xFF\xFE")) {
+        codifica_ = Codifica::Utf16LE;
+        letto = dati.size() % 2 == 0 && decodifica(QStringConverter::Utf16LE, 2);
+    } else if (dati.startsWith("\xFE\xFF")) {
+        codifica_ = Codifica::Utf16BE;
+        letto = dati.size() % 2 == 0 && decodifica(QStringConverter::Utf16BE, 2);
+    } else if (dati.startsWith("\xEF\xBB\xBF")) {
+        codifica_ = Codifica::Utf8Bom;
+        letto = decodifica(QStringConverter::Utf8, 3);
+    } else if (dati.contains('\0')) {
+        // UTF-16 without its byte order mark, or not text at all.
+        letto = false;
+    } else if (decodifica(QStringConverter::Utf8, 0)) {
+        // A file is UTF-8 only when it has other characters than ASCII and
+        // they read as UTF-8.
+        const bool ascii =
+            std::all_of(dati.cbegin(), dati.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        codifica_ = ascii ? Codifica::Win1252 : Codifica::Utf8;
+    } else {
+        testo = win1252::decodifica(dati);
+    }
+    if (!letto || testo.contains(QChar(0))) {
+        problema_ = QStringLiteral("Il file \"%1\" non è un file di testo leggibile (codifiche ammesse: UTF-16 o UTF-8 "
+                                   "con BOM, UTF-8, Windows-1252)")
+                        .arg(percorso_);
+        testo.clear();
+        return;
+    }
     testo.remove(QLatin1Char('\r'));
     righe_ = testo.split(QLatin1Char('\n'));
+}
+
+std::vector<FileIni::Chiave> FileIni::chiavi() const {
+    std::vector<Chiave> l;
+    QString corrente;
+    for (const QString &riga : righe_) {
+        if (intestazione(riga, &corrente)) continue;
+        const QString t = riga.trimmed();
+        if (t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#'))) continue;
+        const qsizetype uguale = riga.indexOf(QLatin1Char('='));
+        if (uguale < 0) continue;
+        l.push_back({corrente, riga.left(uguale).trimmed(), t});
+    }
+    return l;
+}
+
+QStringList FileIni::righeIncomprensibili() const {
+    QStringList l;
+    QString sezione;
+    for (const QString &riga : righe_) {
+        const QString t = riga.trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')) || intestazione(riga, &sezione) ||
+            riga.contains(QLatin1Char('=')))
+            continue;
+        l << t;
+    }
+    return l;
 }
 
 QString FileIni::valore(const QString &sezione, const QString &chiave) const {
@@ -63,6 +134,8 @@ QString FileIni::valore(const QString &sezione, const QString &chiave) const {
 bool FileIni::scrivi(const QString &sezione, const QString &chiave, const QString &valore) {
     if (percorsoDiRete(percorso_)) return false;
     carica();
+    // A file that is there but was not read is never replaced.
+    if (!problema_.isEmpty()) return false;
     while (!righe_.isEmpty() && righe_.back().trimmed().isEmpty()) righe_.removeLast();
     const QString nuova = chiave + QLatin1Char('=') + valore;
     QString corrente;
@@ -100,7 +173,22 @@ bool FileIni::scrivi(const QString &sezione, const QString &chiave, const QStrin
     // A file is written back in its own encoding, as long as the new value
     // fits it: the suite's programs read it too.
     const QString testo = righe_.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    const win1252::Codifica codifica = win1252::codifica(testo);
-    f.write(win1252_ && codifica.completa() ? codifica.byte : testo.toUtf8());
+    switch (codifica_) {
+    case Codifica::Utf16LE:
+    case Codifica::Utf16BE: {
+        QStringEncoder e(codifica_ == Codifica::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                         QStringConverter::Flag::WriteBom);
+        const QByteArray byte = e.encode(testo);
+        f.write(byte);
+        break;
+    }
+    case Codifica::Utf8Bom: f.write(QByteArray("\xEF\xBB\xBF") + testo.toUtf8()); break;
+    case Codifica::Utf8: f.write(testo.toUtf8()); break;
+    case Codifica::Win1252: {
+        const win1252::Codifica codifica = win1252::codifica(testo);
+        f.write(codifica.completa() ? codifica.byte : testo.toUtf8());
+        break;
+    }
+    }
     return f.commit();
 }

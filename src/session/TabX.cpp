@@ -205,36 +205,52 @@ QString TTabXForm::leggiTabX(const QString &colonna, const QString &nome, bool p
 QString TTabXForm::ValoreTabX(const QString &nome, bool perUtente) { return leggiTabX(QStringLiteral("TESTO"), nome, perUtente); }
 QString TTabXForm::ValoreMTabX(const QString &nome, bool perUtente) { return leggiTabX(QStringLiteral("MEMO"), nome, perUtente); }
 
+void TTabXForm::scriviTabX(const QString &nome, const QString &valore, bool perUtente) {
+    const QString condizione = perUtente ? QStringLiteral("WHERE (NOME=?)\nAND(UTENTE=?)") : QStringLiteral("WHERE (NOME=?)");
+    bool esiste = false;
+    {
+        db::Statement q(IBDatabase1, IBTransaction1, QStringLiteral("SELECT * FROM TABX\n") + condizione);
+        q.set(0, nome);
+        if (perUtente) q.set(1, NumUtente);
+        q.execute();
+        esiste = q.fetch();
+    }
+    const QString memorizzato = formati::apiciInAccenti(valore);
+    if (!esiste) {
+        db::Statement q(IBDatabase1, IBTransaction1,
+                        QStringLiteral("INSERT INTO TABX (CODICE,NOME,TESTO,UTENTE) VALUES(GEN_ID(CODICETABXCOUNTER,1),?,?,?)"));
+        q.set(0, nome);
+        if (memorizzato.isEmpty()) q.setNull(1);
+        else q.set(1, memorizzato);
+        if (perUtente) q.set(2, NumUtente);
+        else q.setNull(2);
+        q.execute();
+    } else {
+        db::Statement q(IBDatabase1, IBTransaction1, QStringLiteral("UPDATE TABX SET TESTO=?\n") + condizione);
+        q.set(0, memorizzato).set(1, nome);
+        if (perUtente) q.set(2, NumUtente);
+        q.execute();
+    }
+}
+
 bool TTabXForm::SettaValoreTabX(const QString &nome, const QString &valore, bool perUtente) {
+    return SettaValoriTabX({{nome, valore}}, perUtente);
+}
+
+bool TTabXForm::SettaValoriTabX(const std::vector<std::pair<QString, QString>> &valori, bool perUtente, QString *errore) {
     try {
-        const QString condizione = perUtente ? QStringLiteral("WHERE (NOME=?)\nAND(UTENTE=?)") : QStringLiteral("WHERE (NOME=?)");
-        bool esiste = false;
-        {
-            db::Statement q(IBDatabase1, IBTransaction1, QStringLiteral("SELECT * FROM TABX\n") + condizione);
-            q.set(0, nome);
-            if (perUtente) q.set(1, NumUtente);
-            q.execute();
-            esiste = q.fetch();
-        }
-        const QString memorizzato = formati::apiciInAccenti(valore);
-        if (!esiste) {
-            db::Statement q(IBDatabase1, IBTransaction1,
-                            QStringLiteral("INSERT INTO TABX (CODICE,NOME,TESTO,UTENTE) VALUES(GEN_ID(CODICETABXCOUNTER,1),?,?,?)"));
-            q.set(0, nome);
-            if (memorizzato.isEmpty()) q.setNull(1);
-            else q.set(1, memorizzato);
-            if (perUtente) q.set(2, NumUtente);
-            else q.setNull(2);
-            q.execute();
-        } else {
-            db::Statement q(IBDatabase1, IBTransaction1, QStringLiteral("UPDATE TABX SET TESTO=?\n") + condizione);
-            q.set(0, memorizzato).set(1, nome);
-            if (perUtente) q.set(2, NumUtente);
-            q.execute();
-        }
+        for (const auto &[nome, valore] : valori) scriviTabX(nome, valore, perUtente);
         IBTransaction1.commitRetaining();
         return true;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // Nothing of the group stays: the values written before the
+        // failure are undone with it.
+        try {
+            IBTransaction1.rollbackRetaining();
+        } catch (const db::DbError &) {
+            // The connection is gone: so is the transaction's work.
+        }
+        if (errore) *errore = e.messaggio();
         return false;
     }
 }

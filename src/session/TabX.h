@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Messaggi;
@@ -54,6 +55,12 @@ public:
     QString ValoreTabX(const QString &nome, bool perUtente = false);
     QString ValoreMTabX(const QString &nome, bool perUtente = false);
     bool SettaValoreTabX(const QString &nome, const QString &valore, bool perUtente = false);
+    // Several values (name, value) saved together in the main transaction,
+    // all or none: false, with the server's text in 'errore', when one of
+    // them fails (a row another user is changing, a lost connection); then
+    // none is kept.
+    bool SettaValoriTabX(const std::vector<std::pair<QString, QString>> &valori, bool perUtente = false,
+                         QString *errore = nullptr);
     QString ValoreTabXUserCheckGen(const QString &nome);
     // User parameters (TABMERIVO).
     QString CaricaParametro(const QString &nome);
@@ -74,6 +81,8 @@ public:
     db::Connection IBDatabase2, IBDatabase3, IBDatabase4, IBDatabase5;
 
 private:
+    // One value of TABX written in the main transaction, not committed.
+    void scriviTabX(const QString &nome, const QString &valore, bool perUtente);
     struct ValoreSessione {
         int codice = 0;
         QString tipo, nome, testo, memo;

@@ -86,19 +86,19 @@ QString ControllaImpostazioniRiepiloghi(const TImpostazioniRiepiloghi &i) {
     return {};
 }
 
-bool SalvaImpostazioniRiepiloghi(TTabXForm &s, const TImpostazioniRiepiloghi &i) {
-    bool ok = s.SettaValoreTabX(QStringLiteral("RiepMailDest"), i.MailDestinazione.trimmed());
+bool SalvaImpostazioniRiepiloghi(TTabXForm &s, const TImpostazioniRiepiloghi &i, QString *errore) {
+    std::vector<std::pair<QString, QString>> valori{{QStringLiteral("RiepMailDest"), i.MailDestinazione.trimmed()}};
     for (Tipo tipo : {Tipo::Corrispettivi, Tipo::Fatture}) {
         const NomiSlot n = nomiSlot(tipo);
         const auto &elenco = tipo == Tipo::Fatture ? i.Fatture : i.Corrispettivi;
-        for (int k = 0; k < 3 && ok; ++k) {
+        for (int k = 0; k < 3; ++k) {
             const TSlotRiepilogo &slot = elenco[static_cast<size_t>(k)];
-            ok = s.SettaValoreTabX(nomeParametro(n.linea, k + 1), slot.Linea.trimmed()) &&
-                 s.SettaValoreTabX(nomeParametro(n.intestazione, k + 1), slot.Intestazione.left(kLunghezzaIntestazione)) &&
-                 s.SettaValoreTabX(nomeParametro(n.cartella, k + 1), slot.CartellaPdf.trimmed());
+            valori.emplace_back(nomeParametro(n.linea, k + 1), slot.Linea.trimmed());
+            valori.emplace_back(nomeParametro(n.intestazione, k + 1), slot.Intestazione.left(kLunghezzaIntestazione));
+            valori.emplace_back(nomeParametro(n.cartella, k + 1), slot.CartellaPdf.trimmed());
         }
     }
-    return ok;
+    return s.SettaValoriTabX(valori, false, errore);
 }
 
 QStringList LineeDelTipo(db::Connection &ditta, const QString &tipoLinea) {

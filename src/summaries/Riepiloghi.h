@@ -84,8 +84,10 @@ TImpostazioniRiepiloghi CaricaImpostazioniRiepiloghi(TTabXForm &sessione);
 // The first problem of the settings as "Ok" checks them (a PDF folder that
 // does not exist); empty when there is none.
 QString ControllaImpostazioniRiepiloghi(const TImpostazioniRiepiloghi &impostazioni);
-// Saves all of them; false when a save failed.
-bool SalvaImpostazioniRiepiloghi(TTabXForm &sessione, const TImpostazioniRiepiloghi &impostazioni);
+// Saves all of them in one transaction, all or none; false, with the
+// server's text in 'errore', when the save failed and nothing was kept.
+bool SalvaImpostazioniRiepiloghi(TTabXForm &sessione, const TImpostazioniRiepiloghi &impostazioni,
+                                 QString *errore = nullptr);
 
 // The names of the lines of that family ("FT", "CORR"), by name.
 QStringList LineeDelTipo(db::Connection &ditta, const QString &tipoLinea);

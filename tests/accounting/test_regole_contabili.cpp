@@ -37,6 +37,20 @@ TEST(CodiciConto, TypedCodesAreNormalisedIntoTheirThreeGroups) {
     EXPECT_EQ(NormalizzaConto(QStringLiteral("4.1.15")).codice(), QStringLiteral("04001000015"));
 }
 
+// A code typed on the command line is taken only when the reading keeps
+// every digit of it: "4.1.15.9" would otherwise be the balance of 4.1.15.
+TEST(CodiciConto, OnlyCodesReadWholeAreTakenAsTyped) {
+    const std::pair<const char *, bool> casi[] = {
+        {"4.1.15", true},       {"04001000015", true}, {"04.001.000015", true}, {"4 1 15", true},
+        {"4", true},            {"4.1", true},         {"4..1", true},          {" 4.1.15 ", true},
+        {"4.1.15.9", false},    {"4.1.15.", true},     {"04001000015999", false}, {"4.1234.1", false},
+        {"4.1.1234567", false}, {"123.1.1", false},    {"4x1", false},          {"", false},
+        {" . ", false},         {"4.1.-15", false},    {"\xd9\xa4.1.15", false},
+    };
+    for (const auto &[testo, atteso] : casi)
+        EXPECT_EQ(contabilita::ContoLettoPerIntero(QString::fromUtf8(testo)), atteso) << testo;
+}
+
 TEST(EspansioneCausale, AmountsOfEveryPlainCodeOfTheFullExpansion) {
     // T 1220,00, B 1000,00, VAT 22% with 40% not deductible: V 220,00,
     // N 88,00, deductible 132,00.

@@ -188,3 +188,38 @@ TEST(Formati, DatesAreReadOrRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// The one rule of the ";"-separated output: quoted when a field holds the
+// separator, a quote or a line break, quotes doubled; other control
+// characters never written raw.
+TEST(Formati, SemicolonSeparatedFieldsFollowTheCsvRule) {
+    const std::pair<QString, QString> casi[] = {
+        {QStringLiteral("Rossi"), QStringLiteral("Rossi")},
+        {QString(), QString()},
+        {QStringLiteral("7;bis"), QStringLiteral("\"7;bis\"")},
+        {QStringLiteral("Le \"vere\""), QStringLiteral("\"Le \"\"vere\"\"\"")},
+        {QStringLiteral("x\n99;FALSO"), QStringLiteral("\"x\n99;FALSO\"")},
+        {QStringLiteral("a\rb"), QStringLiteral("\"a\rb\"")},
+        {QStringLiteral("rosso\x1b[31m"), QStringLiteral("rosso\uFFFD[31m")},
+        {QStringLiteral("a\tb\x7f"), QStringLiteral("a\uFFFDb\uFFFD")},
+        {QStringLiteral("Dell\u00B4Orto \u20AC"), QStringLiteral("Dell\u00B4Orto \u20AC")},
+    };
+    for (const auto &[testo, atteso] : casi) EXPECT_EQ(formati::campoCsv(testo), atteso) << testo.toStdString();
+    EXPECT_EQ(formati::rigaCsv({QStringLiteral("1"), QStringLiteral("a;b"), QString()}), QStringLiteral("1;\"a;b\";"));
+    EXPECT_EQ(formati::senzaCaratteriDiControllo(QStringLiteral("a\x1b]0;x\x07\tb\n"), true),
+              QStringLiteral("a\uFFFD]0;x\uFFFD\tb\n"));
+}
+
+TEST(Formati, DatesOutsideTheSaneRangeAreNotAdmitted) {
+    const std::pair<QDate, bool> casi[] = {
+        {QDate(1, 1, 1), false},     {QDate(1899, 12, 31), false}, {QDate(1900, 1, 1), true},
+        {QDate(2024, 2, 29), true},  {QDate(2099, 12, 31), true},  {QDate(2100, 1, 1), false},
+        {QDate(9999, 12, 31), false}, {QDate(), false},
+    };
+    for (const auto &[data, atteso] : casi) EXPECT_EQ(formati::dataAmmessa(data), atteso) << data.toString().toStdString();
+    EXPECT_EQ(formati::intervalloDateAmmesse(), QStringLiteral("dal 01/01/1900 al 31/12/2099"));
+}
+
+} // namespace

@@ -232,6 +232,49 @@ TEST_F(Finestre, PersonalFormShowsAndSavesItsNineSettings) {
         EXPECT_EQ(s.sessione->ValoreTabX(QLatin1String(nome)), QLatin1String(valore)) << nome;
 }
 
+// The nine settings are saved together: when one of them fails (another
+// user is changing its row) none is kept, the failure is shown and the
+// window stays open for another try.
+TEST_F(Finestre, PersonalFormSavesAllOrNothingAndStaysOpenWhenTheSaveFails) {
+    test::Sessione altro(cartella(), 2);
+    ASSERT_TRUE(altro.sessione->SettaValoreTabX(QStringLiteral("TipoControlloContabScad"), QStringLiteral("0")));
+    const QString righePrima = altro.sessione->ValoreTabX(QStringLiteral("IntScadSt_RighePerPag"));
+    db::Transaction tiene(altro.sessione->IBDatabase1, db::kMascheraConcurrencyNoWait);
+    tiene.start();
+    db::Statement q(altro.sessione->IBDatabase1, tiene,
+                    QStringLiteral("UPDATE TABX SET TESTO='0' WHERE NOME='TipoControlloContabScad' AND UTENTE IS NULL"));
+    q.execute();
+
+    TPersonalForm *f = apri<TPersonalForm>();
+    ASSERT_TRUE(f);
+    f->SpinRighePerPag->setValue(21);
+    f->ComboTipoControlloContabScad->setCurrentIndex(1);
+    QPointer<TPersonalForm> guardia = f;
+    {
+        ChiudiModali modali;
+        QTest::mouseClick(f->ButtonOk, Qt::LeftButton);
+        eliminaDifferiti();
+        ASSERT_FALSE(guardia.isNull());
+        EXPECT_TRUE(f->isVisible());
+        ASSERT_EQ(modali.testi.size(), 1) << modali.testi.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(modali.testi.first().startsWith(QStringLiteral("Errore interno durante il salvataggio delle impostazioni")))
+            << modali.testi.first().toStdString();
+    }
+    tiene.rollback();
+    {
+        test::Sessione s(cartella());
+        EXPECT_EQ(s.sessione->ValoreTabX(QStringLiteral("IntScadSt_RighePerPag")), righePrima);
+        EXPECT_EQ(s.sessione->ValoreTabX(QStringLiteral("TipoControlloContabScad")), QStringLiteral("0"));
+    }
+    // The other user is done: the same Ok saves everything and closes.
+    QTest::mouseClick(f->ButtonOk, Qt::LeftButton);
+    eliminaDifferiti();
+    EXPECT_TRUE(guardia.isNull());
+    test::Sessione s(cartella());
+    EXPECT_EQ(s.sessione->ValoreTabX(QStringLiteral("IntScadSt_RighePerPag")), QStringLiteral("21"));
+    EXPECT_EQ(s.sessione->ValoreTabX(QStringLiteral("TipoControlloContabScad")), QStringLiteral("1"));
+}
+
 TEST_F(Finestre, PersonalFormCancelStoresNothing) {
     TPersonalForm *f = apri<TPersonalForm>();
     ASSERT_TRUE(f);

@@ -76,6 +76,29 @@ TEST_F(ComandoInterroga, WrongUsageExitsWithTwo) {
     EXPECT_TRUE(aiuto.uscita.startsWith(QStringLiteral("Uso: quiral interroga")));
 }
 
+// The ";"-separated lists quote a field that holds the separator, a quote
+// or a line break (the CSV rule) and never print a control character raw.
+TEST_F(ComandoInterroga, FieldsThatCouldForgeALineAreQuoted) {
+    const struct {
+        QString titolo, campo;
+    } casi[] = {
+        {QStringLiteral("Marzo;Aprile"), QStringLiteral("\"Marzo;Aprile\"")},
+        {QStringLiteral("Le \"vere\""), QStringLiteral("\"Le \"\"vere\"\"\"")},
+        {QStringLiteral("x\n99;FALSO"), QStringLiteral("\"x\n99;FALSO\"")},
+        {QStringLiteral("rosso\x1b[31m"), QStringLiteral("rosso\uFFFD[31m")},
+    };
+    qint64 id = 100;
+    for (const auto &c : casi)
+        archivio.esegui(QStringLiteral("INSERT INTO INTSCAF (ID, TITOLO) VALUES (?, ?)"), {id++, c.titolo});
+    const EsitoComando e = esegui(QStringLiteral("interrogazioni"), {QStringLiteral("--tipo"), QStringLiteral("1")});
+    ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
+    id = 100;
+    QString atteso = QStringLiteral("2;Fornitori\n");
+    for (const auto &c : casi) atteso += QString::number(id++) + QLatin1Char(';') + c.campo + QLatin1Char('\n');
+    EXPECT_EQ(e.uscita, atteso);
+    EXPECT_FALSE(e.uscita.contains(QChar(0x1b)));
+}
+
 TEST_F(ComandoInterroga, ListsTheDefinitionsAndTheSnapshots) {
     EXPECT_EQ(esegui(QStringLiteral("interrogazioni"), {QStringLiteral("--tipo"), QStringLiteral("0")}).righe(),
               (QStringList{QStringLiteral("1;Tutte"), QStringLiteral("3;Dell´Orto")}));

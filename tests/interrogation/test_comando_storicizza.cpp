@@ -69,13 +69,36 @@ TEST_F(ComandoStoricizza, RifiutiEsconoConUno) {
         {{QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("4"),
           QStringLiteral("--titolo-storico"), QStringLiteral(" ")},
          QStringLiteral("Attenzione: è necessario inserire un titolo")},
+        // A line break would forge a line of the lists printed for scripts.
+        {{QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("4"),
+          QStringLiteral("--titolo-storico"), QStringLiteral("x\n99;FALSO")},
+         QStringLiteral("Attenzione: il titolo inserito contiene un carattere di controllo (U+000A)")},
+        {{QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("4"),
+          QStringLiteral("--titolo-storico"), QStringLiteral("x\x1b[31m")},
+         QStringLiteral("Attenzione: il titolo inserito contiene un carattere di controllo (U+001B)")},
+        {{QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("4"),
+          QStringLiteral("--titolo-storico"), QStringLiteral("Neve \u2744")},
+         QStringLiteral("Attenzione: il titolo inserito contiene il carattere \"\u2744\" (U+2744), che l'archivio non "
+                        "può memorizzare")},
+        {{QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("4"),
+          QStringLiteral("--titolo-storico"), QString(10000, QLatin1Char('x'))},
+         QStringLiteral("Attenzione: il titolo inserito è troppo lungo (max 40 car.)")},
+        // Titles no interrogation can have, told before the database is asked.
+        {{QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--titolo"), QStringLiteral("Neve \u2744")},
+         QStringLiteral("Attenzione: il titolo (--titolo) contiene il carattere \"\u2744\" (U+2744), che l'archivio "
+                        "non può memorizzare")},
+        {{QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--titolo"), QString(10000, QLatin1Char('x'))},
+         QStringLiteral("Attenzione: il titolo (--titolo) è più lungo di 40 caratteri")},
     };
     for (const auto &c : casi) {
         const test::EsitoComando e = esegui(c.argomenti);
-        EXPECT_EQ(e.codice, 1) << c.argomenti.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(e.errori.contains(c.messaggio)) << e.errori.toStdString();
+        EXPECT_EQ(e.codice, 1) << c.argomenti.join(QLatin1Char(' ')).left(200).toStdString();
+        EXPECT_TRUE(e.errori.contains(c.messaggio)) << e.errori.left(300).toStdString();
+        EXPECT_FALSE(e.errori.contains(QStringLiteral("Cannot transliterate")) ||
+                     e.errori.contains(QStringLiteral("expected length")));
         EXPECT_TRUE(e.uscita.isEmpty()) << e.uscita.toStdString();
     }
+    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM STOSCACLIT")).toInt(), 0);
     // The same title twice on one side.
     ASSERT_EQ(esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("4")}).codice, 0);
     const test::EsitoComando doppio = esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("4")});

@@ -124,6 +124,33 @@ TEST_F(Definizioni, NuovoCancelledOrInHistoryWritesNothing) {
     EXPECT_TRUE(s.messaggi.testi().isEmpty());
 }
 
+// The connection lost under the list: "&Nuovo" (the title's look-up),
+// "Edit &X" and "&Elimina" (the definition read once the lock is held) tell
+// it through the message interface instead of throwing at the click.
+TEST_F(Definizioni, ALostConnectionIsToldByNuovoEditAndElimina) {
+    archivio.esegui(QStringLiteral("INSERT INTO INTSCAC (ID, TITOLO) VALUES (90, 'Scadute')"));
+    Sessione s(archivio.cartella());
+    TIntScadDati dati(*s.dm, 0, false);
+    s.dm->TabX().IBDatabase1.detach();
+
+    Prompt p{{QStringLiteral("Nuova")}, {}};
+    std::optional<qint64> id;
+    EXPECT_NO_THROW(id = dati.Nuovo(p.richiesta()));
+    EXPECT_FALSE(id);
+    ASSERT_EQ(s.messaggi.voci().size(), 1u) << s.messaggi.testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(s.messaggi.voci().front().tipo, Tipo::Errore);
+    EXPECT_TRUE(s.messaggi.testi().first().startsWith(
+        QStringLiteral("Errore interno durante la lettura delle interrogazioni:\r\n")));
+    for (const bool elimina : {false, true}) {
+        s.messaggi.svuota();
+        bool fatto = true;
+        EXPECT_NO_THROW(fatto = elimina ? dati.Elimina(90) : dati.Modifica(90));
+        EXPECT_FALSE(fatto);
+        EXPECT_FALSE(s.messaggi.voci().empty());
+    }
+    EXPECT_EQ(righe(), 1);
+}
+
 TEST_F(Definizioni, TitleWithApostropheIsStoredWithTheAccentAndUniquePerTable) {
     Sessione s(archivio.cartella());
     TIntScadDati clienti(*s.dm, 0, false);

@@ -89,4 +89,27 @@ TEST_F(ComandoContabilizzaPagamenti, RefusalsGoToTheErrorStreamAndWriteNothing) 
     EXPECT_EQ(data.codice, 2);
 }
 
+// A snapshot whose bills are not all paid is posted only with --si, which
+// sets them paid first: without it the refusal says why on standard error.
+TEST_F(ComandoContabilizzaPagamenti, SnapshotWithoutSiIsRefusedSayingWhy) {
+    archivio.esegui(QStringLiteral("INSERT INTO STOSCACLIT (ID, TITOLO) VALUES (1, 'Distinta')"));
+    archivio.esegui(QStringLiteral("INSERT INTO STOSCACLIR (CODICETESTATA, CODICEINTERNO, NRIGA, DATADOCUMENTO, "
+                                   "NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, CODICEPERSONA, DATASCADENZA, "
+                                   "CODICEPAGAMENTO, IMPORTORATA, TIPODOC, PAGATO, TIPOPAGAMENTO) "
+                                   "SELECT 1, CODICEINTERNO, CODICEINTERNO, DATADOCUMENTO, NUMERODOCUMENTO, "
+                                   "LINEADOCUMENTO, NUMERORATA, CODICEPERSONA, DATASCADENZA, CODICEPAGAMENTO, "
+                                   "IMPORTORATA, TIPODOC, 0, TIPOPAGAMENTO FROM SCADCLI"));
+    const test::EsitoComando e = esegui({QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--id"),
+                                         QStringLiteral("1"), QStringLiteral("--storico"), QStringLiteral("--causale"),
+                                         QStringLiteral("1")});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.righeErrori(),
+              QStringList{QStringLiteral("Operazione non eseguita: alla domanda \"Nella distinta sono state trovate 1 o più "
+                                         "scadenze non pagate. Procedo a settare pagate tali scadenze? (Operazione "
+                                         "necessaria per procedere alla contabilizzazione)\" la risposta è No (con --si è "
+                                         "Sì)")});
+    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM PNOTA")).toInt(), 0);
+    EXPECT_EQ(scadenze(), (QStringList{QStringLiteral("1:0:0"), QStringLiteral("2:0:0"), QStringLiteral("3:0:0")}));
+}
+
 } // namespace

@@ -123,6 +123,8 @@ TEST_F(ComandoEsportaRiba, ExistingFileIsOverwrittenOnlyWithSi) {
     }
     const auto esito = esporta({QStringLiteral("--segna-emessa")});
     EXPECT_EQ(esito.codice, 1);
+    // The refusal says why on standard error.
+    EXPECT_FALSE(esito.righeErrori().isEmpty()) << esito.uscita.toStdString();
     QFile f(file());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "vecchio");

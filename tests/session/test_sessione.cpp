@@ -16,8 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -306,6 +309,107 @@ TEST_F(Apertore, ServerNamedInDatiIniIsTheOnlyTarget) {
         }
     }
     EXPECT_EQ(file(), (QStringList{QStringLiteral("archivio.fdb"), QStringLiteral("dati.ini")}));
+    EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
+}
+
+// dati.ini as Windows editors save it: UTF-16 with its byte order mark
+// (either order), UTF-8 with or without it, Windows-1252. Each names the
+// server, which is then the only target.
+TEST_F(Apertore, DatiIniIsReadInTheEncodingsWindowsWrites) {
+    database();
+    const QString testo = QStringLiteral("[CONFIG]\r\nNome Server=%1\r\nAlias=contabilit\u00E0\r\n").arg(kServerSpento);
+    QStringEncoder le(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QStringEncoder be(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+    const struct {
+        const char *nome;
+        QByteArray byte;
+    } casi[] = {
+        {"UTF-16 LE", le.encode(testo)},
+        {"UTF-16 BE", be.encode(testo)},
+        {"UTF-8 con BOM", QByteArray("\xEF\xBB\xBF") + testo.toUtf8()},
+        {"UTF-8", testo.toUtf8()},
+        {"Windows-1252", testo.toLatin1()},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile f(cartella() + QStringLiteral("dati.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.byte);
+        f.close();
+        EXPECT_FALSE(apertore.ApriDatabase(cartella(), QString(), connessione));
+        EXPECT_EQ(apertore.tentativi(), QStringList{kServerSpento + QStringLiteral(":contabilit\u00E0")});
+        // Written back in its own encoding.
+        ASSERT_TRUE(FileIni(cartella() + QStringLiteral("dati.ini")).scrivi(QStringLiteral("CONFIG"), QStringLiteral("Nota"),
+                                                                            QStringLiteral("s\u00EC")));
+        EXPECT_EQ(FileIni(cartella() + QStringLiteral("dati.ini")).valore(QStringLiteral("CONFIG"), QStringLiteral("Alias")),
+                  QStringLiteral("contabilit\u00E0"));
+        QFile letto(cartella() + QStringLiteral("dati.ini"));
+        ASSERT_TRUE(letto.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(letto.read(3).startsWith(c.byte.left(c.byte.startsWith("[") ? 1 : 2)));
+    }
+    EXPECT_FALSE(connessione.connected());
+}
+
+// A dati.ini that is there but cannot be read or understood is an error
+// that says why: the local file beside it is never opened in its place.
+TEST_F(Apertore, DatiIniThatCannotBeUnderstoodIsAnErrorNeverTheLocalFile) {
+    database();
+    const QString inizio = QStringLiteral("Il file dati.ini accanto al database non si può usare: ");
+    const struct {
+        const char *nome;
+        QByteArray byte;
+        QString motivo;
+    } casi[] = {
+        {"chiave fuori da ogni sezione", "Nome Server=127.0.0.1/1\r\n",
+         inizio + QStringLiteral("\"Nome Server=127.0.0.1/1\" sta fuori dalla sezione [CONFIG]; scriverla sotto la riga "
+                                 "[CONFIG].")},
+        {"chiave in un'altra sezione", "[CONFIGURAZIONE]\r\nNome Server=127.0.0.1/1\r\n",
+         inizio + QStringLiteral("\"Nome Server=127.0.0.1/1\" sta fuori dalla sezione [CONFIG]; scriverla sotto la riga "
+                                 "[CONFIG].")},
+        {"UTF-16 senza BOM", QByteArray("[\0C\0O\0N\0F\0I\0G\0]\0", 16),
+         inizio + QStringLiteral("Il file \"%1dati.ini\" non è un file di testo leggibile (codifiche ammesse: UTF-16 o "
+                                 "UTF-8 con BOM, UTF-8, Windows-1252).")
+                      .arg(cartella())},
+        {"UTF-16 spezzato", QByteArray("\xFF\xFE[\0C\0", 7),
+         inizio + QStringLiteral("Il file \"%1dati.ini\" non è un file di testo leggibile (codifiche ammesse: UTF-16 o "
+                                 "UTF-8 con BOM, UTF-8, Windows-1252).")
+                      .arg(cartella())},
+        {"riga incomprensibile", "[CONFIG]\r\nNome Server 127.0.0.1\r\n",
+         inizio + QStringLiteral("la riga \"Nome Server 127.0.0.1\" non è né una sezione né una chiave (chiave=valore).")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile f(cartella() + QStringLiteral("dati.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.byte);
+        f.close();
+        for (const bool creaSeManca : {false, true}) {
+            EXPECT_FALSE(creaSeManca ? apertore.ApriOCreaDatabase(cartella(), QString(), connessione, QString())
+                                     : apertore.ApriDatabase(cartella(), QString(), connessione));
+            EXPECT_TRUE(apertore.tentativi().isEmpty()) << apertore.tentativi().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(apertore.motivoErrore(), c.motivo);
+        }
+    }
+    // A folder named dati.ini.
+    ASSERT_TRUE(QFile::remove(cartella() + QStringLiteral("dati.ini")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("dati.ini")));
+    EXPECT_FALSE(apertore.ApriDatabase(cartella(), QString(), connessione));
+    EXPECT_TRUE(apertore.tentativi().isEmpty());
+    EXPECT_EQ(apertore.motivoErrore(), inizio + QStringLiteral("\"%1dati.ini\" è una cartella, non un file.").arg(cartella()));
+    EXPECT_FALSE(FileIni(cartella() + QStringLiteral("dati.ini")).scrivi(QStringLiteral("CONFIG"), QStringLiteral("A"),
+                                                                         QStringLiteral("1")));
+    // One that cannot be read (the superuser reads everything).
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("dati.ini")));
+    if (::geteuid() != 0) {
+        ini(QStringLiteral("[CONFIG]\r\n"));
+        QFile(cartella() + QStringLiteral("dati.ini")).setPermissions(QFileDevice::WriteOwner);
+        EXPECT_FALSE(apertore.ApriDatabase(cartella(), QString(), connessione));
+        EXPECT_TRUE(apertore.tentativi().isEmpty());
+        EXPECT_TRUE(apertore.motivoErrore().startsWith(
+            inizio + QStringLiteral("Impossibile leggere il file \"%1dati.ini\"").arg(cartella())))
+            << apertore.motivoErrore().toStdString();
+    }
+    EXPECT_FALSE(connessione.connected());
     EXPECT_TRUE(messaggi.voci().empty()) << messaggi.testi().join(QLatin1Char('|')).toStdString();
 }
 

@@ -202,7 +202,14 @@ bool TEdBancForm::eventFilter(QObject *oggetto, QEvent *evento) {
         const int k = static_cast<QKeyEvent *>(evento)->key();
         if (k == Qt::Key_F1 || k == Qt::Key_F2 || k == Qt::Key_F3 || k == Qt::Key_F4 || k == Qt::Key_F5 ||
             k == Qt::Key_F6 || k == Qt::Key_F7) {
-            tasto(k);
+            // The keys read and write the session's rows: a connection lost
+            // at the key is told here.
+            try {
+                tasto(k);
+            } catch (const db::DbError &e) {
+                sessione_.DataModule().messaggi().errore(
+                    QStringLiteral("Errore interno durante l'assegnazione della banca:\r\n") + e.messaggio());
+            }
             return true;
         }
     }

@@ -119,10 +119,10 @@ TImpostazioniPersonali TPersonalForm::impostazioni() const {
 void TPersonalForm::CheckRiportaDataClick() { ComboTipoData->setEnabled(CheckRiportaData->isChecked()); }
 
 void TPersonalForm::ButtonOkClick() {
-    try {
-        SalvaImpostazioniPersonali(sessione_, impostazioni());
-    } catch (const db::DbError &e) {
-        messaggi().errore(e.messaggio());
+    // A save that failed keeps the window open, with nothing half saved.
+    QString errore;
+    if (!SalvaImpostazioniPersonali(sessione_, impostazioni(), &errore)) {
+        messaggi().errore(QStringLiteral("Errore interno durante il salvataggio delle impostazioni:\r\n") + errore);
         return;
     }
     close();

@@ -141,8 +141,10 @@ void TRiepParamForm::ButtonOkClick() {
         messaggi_.avviso(problema);
         return;
     }
-    if (!riepiloghi::SalvaImpostazioniRiepiloghi(sessione_, i)) {
-        messaggi_.errore(QStringLiteral("Fallito salvataggio modifiche"));
+    QString errore;
+    if (!riepiloghi::SalvaImpostazioniRiepiloghi(sessione_, i, &errore)) {
+        messaggi_.errore(QStringLiteral("Fallito salvataggio modifiche") +
+                         (errore.isEmpty() ? QString() : QStringLiteral("\r\n") + errore));
         return;
     }
     accept();
