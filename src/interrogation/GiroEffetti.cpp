@@ -12,11 +12,11 @@
 
 #include <Connection.h>
 #include <DbError.h>
-
-#include <optional>
 #include <Istruzione.h>
 #include <Statement.h>
 #include <Transaction.h>
+
+#include <optional>
 
 namespace {
 
