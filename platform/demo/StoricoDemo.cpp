@@ -72,5 +72,6 @@ std::optional<qint64> StoricizzazioneDemo(TDataModuleQuiralF &dm, const QDate &o
         throw;
     }
     esegui(c, db::Istruzione(QStringLiteral("DELETE FROM INTSCAC WHERE ID=?"), {def.ID}));
+    if (id == 0) return std::nullopt;
     return id;
 }

@@ -67,8 +67,10 @@ QString erroreTestata(int codice, const QString &motivo) {
 // through the caller's transaction.
 TScriviDBRegistrazione::TScriviDBRegistrazione(db::Transaction &transazione, TDataModuleContabF &)
     : transazione_(transazione), ditta_(transazione.connessione()), lettura_(ditta_, db::kMascheraLettura),
-      numero_(ditta_, lettura_), contatore_(ditta_, lettura_), testata_(ditta_, transazione_), riga_(ditta_, transazione_) {
+      numero_(ditta_, lettura_), contatore_(ditta_, lettura_), chiusura_(ditta_, lettura_), testata_(ditta_, transazione_),
+      riga_(ditta_, transazione_) {
     numero_.prepare(contabilita::kSqlProssimoNRegistrazione);
+    chiusura_.prepare(QStringLiteral("SELECT MAX(DATACHIUSURA) FROM LOGCHIUAPECONT"));
     contatore_.prepare(QStringLiteral("SELECT GEN_ID(PNOTACODICEINTERNO,1) AS VALORE FROM RDB$DATABASE"));
     testata_.prepare(kInserimentoTestata);
     riga_.prepare(kInserimentoRiga);
@@ -78,6 +80,19 @@ TScriviDBRegistrazione::~TScriviDBRegistrazione() {
     try {
         lettura_.rollback();
     } catch (const db::DbError &) {
+    }
+}
+
+// The latest closing of the accounts as committed now; invalid when the
+// accounts were never closed.
+QDate TScriviDBRegistrazione::ultimaChiusura() {
+    try {
+        chiusura_.execute();
+        const QDate data = chiusura_.fetch() && !chiusura_.isNull(0) ? chiusura_.data(0) : QDate();
+        chiusura_.close();
+        return data;
+    } catch (const db::DbError &e) {
+        throw Errore(QStringLiteral("Errore interno durante la lettura dell'ultima chiusura dei conti.\r") + e.messaggio());
     }
 }
 
@@ -171,6 +186,12 @@ void TScriviDBRegistrazione::scrivi(TRegistrazione &r) {
         // Refused before anything is written or any number is drawn.
         if (!p.DATAREGISTRAZIONE.isValid()) throw Errore(QStringLiteral("La registrazione non ha la data di registrazione"));
         if (const QString problema = contabilita::ProblemaQuadratura(r.Movimenti); !problema.isEmpty()) throw Errore(problema);
+        // The accounts closed on a date are closed up to it: no entry lands
+        // on or before the latest closing.
+        if (const QDate chiusura = ultimaChiusura(); chiusura.isValid() && p.DATAREGISTRAZIONE <= chiusura)
+            throw Errore(QStringLiteral("Impossibile registrare in data %1: i conti sono chiusi al %2 (ultima chiusura "
+                                        "dei conti). La data di registrazione deve essere successiva alla chiusura.")
+                             .arg(formati::data(p.DATAREGISTRAZIONE), formati::data(chiusura)));
 
         if (p.CODICEINTERNO == 0) {
             try {

@@ -15,8 +15,9 @@ class TDataModuleContabF;
 // on the caller's transaction, for one posting run. Its two inserts are
 // prepared once, at creation.
 //
-// An entry is written whole or not at all: it balances to the cent or it is
-// refused before anything is written; a refusal, or any failure while
+// An entry is written whole or not at all: it balances to the cent and is
+// dated after the latest closing of the accounts, or it is refused before
+// anything is written; a refusal, or any failure while
 // writing, rolls the transaction back (retaining it) and leaves the record
 // as it was given.
 // Since the commit and the rollback act on the whole transaction, what the
@@ -42,8 +43,10 @@ public:
     // NREGISTRAZIONE becomes the day's next number and a zero CODICEINTERNO
     // the next value of the counter PNOTACODICEINTERNO; both are stored back
     // into the record. Lines are numbered from 1 in their order. Throws
-    // Errore with the text to show: an entry without a registration date or
-    // one that does not balance is refused; a failure of the database is
+    // Errore with the text to show: an entry without a registration date,
+    // one dated on or before the latest closing of the accounts
+    // (LOGCHIUAPECONT), or one that does not balance is refused, naming
+    // the date; a failure of the database is
     // reported with the internal code (and the line) it concerns.
     void ScriviRegistrazione(TRegistrazione &registrazione);
 
@@ -61,6 +64,7 @@ public:
 private:
     void scrivi(TRegistrazione &registrazione);
     int prossimoNumero(const QDate &data);
+    QDate ultimaChiusura();
     void impostaTestata(const TPNota &pnota);
     void scriviRighe(const TRegistrazione &registrazione);
 
@@ -70,6 +74,7 @@ private:
     db::Transaction lettura_;
     db::Statement numero_;
     db::Statement contatore_;
+    db::Statement chiusura_;
     db::Statement testata_;
     db::Statement riga_;
     // The last number this writer took on each day.

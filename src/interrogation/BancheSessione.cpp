@@ -95,8 +95,10 @@ std::vector<RigaEdBanc> TEdBancDati::Scadenze(bool nascondiEmesse) {
 }
 
 std::vector<TotaleNsBanca> TEdBancDati::Totali(bool nascondiEmesse) {
-    // Credit notes are summed as they are: the total is what is presented.
-    auto q = db::Istruzione(QStringLiteral("SELECT\n  A.CODICENSBANCA, B.DESCRIZIONE, SUM(A.IMPORTORATA)\nFROM\n  EDITASCA A\n"
+    // Credit notes count negative: the total is what the bank collects.
+    auto q = db::Istruzione(QStringLiteral("SELECT\n  A.CODICENSBANCA, B.DESCRIZIONE,\n"
+                                           "  SUM(IIF(COALESCE(A.TIPODOC,0)=1, -A.IMPORTORATA, A.IMPORTORATA))\nFROM\n"
+                                           "  EDITASCA A\n"
                                            "  JOIN BANCHE B ON B.CODICE=A.CODICENSBANCA\nWHERE\n%1\nGROUP BY\n"
                                            "  A.CODICENSBANCA, B.DESCRIZIONE\nORDER BY\n  A.CODICENSBANCA, B.DESCRIZIONE")
                                 .arg(filtro(nascondiEmesse)),

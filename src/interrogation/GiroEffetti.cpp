@@ -39,8 +39,11 @@ const QString kConsiderate = QStringLiteral("A.CODICESESSIONE=? AND COALESCE(A.C
 
 // The columns a history remittance compares between the snapshot and the
 // live installment.
-const char *const kColonneConfrontate[] = {"IMPORTORATA", "CODICENSBANCA", "TIPOPAGAMENTO", "DATASCADENZA",
-                                           "PAGATO",      "CONTABILIZZATO", "ID_GIRO_EFFETTO_A_BANCA"};
+// A member grouped after the snapshot belongs to its head now: it is not
+// remitted on its own.
+const char *const kColonneConfrontate[] = {"IMPORTORATA",    "CODICENSBANCA",           "TIPOPAGAMENTO",
+                                           "DATASCADENZA",   "PAGATO",                  "CONTABILIZZATO",
+                                           "ID_GIRO_EFFETTO_A_BANCA", "RAGGRUPPATO",    "CODICEINTRAGGRUPP"};
 
 
 } // namespace
@@ -76,6 +79,12 @@ QString TGiroEffettiBanca::MessaggioRifiuto() {
                           "- Selezionate scadenze che risultano già segnate pagate.\r\n");
 }
 
+QString TGiroEffettiBanca::MessaggioTotaleNonPositivo(Centesimi totale) {
+    return QStringLiteral("Operazione non consentita: il totale degli effetti (note credito in negativo) è %1, "
+                          "deve essere maggiore di zero")
+        .arg(formati::importo(totale));
+}
+
 TVerificaGiroEffetti TGiroEffettiBanca::Verifica() {
     db::Connection &c = sessione_.DataModule().TabX().IBDatabase1;
     const qint64 codice = sessione_.CodiceSessione();
@@ -83,7 +92,7 @@ TVerificaGiroEffetti TGiroEffettiBanca::Verifica() {
     contabilita::leggiPrima(
         c,
         db::Istruzione(QStringList{QStringLiteral("SELECT"), QStringLiteral("  COUNT(*) AS TOT_RECORD,"),
-                                   QStringLiteral("  SUM(A.IMPORTORATA) AS TOT_VALORE,"),
+                                   QStringLiteral("  SUM(IIF(COALESCE(A.TIPODOC,0)=1, -A.IMPORTORATA, A.IMPORTORATA)) AS TOT_VALORE,"),
                                    QStringLiteral("  COUNT(A.CODICENSBANCA) AS CON_NS_BANCA,"),
                                    QStringLiteral("  COUNT(DISTINCT A.CODICENSBANCA) AS NS_BANCHE,"),
                                    QStringLiteral("  COUNT(A.TIPOPAGAMENTO) AS CON_TIPO_PAGAMENTO,"),
@@ -190,6 +199,12 @@ bool TGiroEffettiBanca::esegui(bool storico, const ChiediDataGiro &chiediData) {
     }
     if (!v.GiroConsentito()) {
         m.avviso(MessaggioRifiuto());
+        return false;
+    }
+    // Credit notes count negative: a session that hands over nothing, or
+    // less than nothing, has no entry to write.
+    if (v.TotValore <= Centesimi()) {
+        m.avviso(MessaggioTotaleNonPositivo(v.TotValore));
         return false;
     }
 

@@ -29,7 +29,7 @@ class TSessioneEditaScad;
 // What the remittance reads of the installments considered.
 struct TVerificaGiroEffetti {
     qint64 TotRecord = 0;       // rows
-    Centesimi TotValore;        // sum of IMPORTORATA (credit notes are not subtracted)
+    Centesimi TotValore;        // sum of IMPORTORATA, credit notes negative
     qint64 ConNsBanca = 0;      // rows with a bank of ours
     qint64 NsBanche = 0;        // distinct banks of ours
     qint64 ConTipoPagamento = 0; // rows with a payment type
@@ -90,6 +90,9 @@ public:
     static QString DomandaGiro(qint64 effetti, Centesimi totale);
     // The one warning of every refusal.
     static QString MessaggioRifiuto();
+    // The refusal of a session whose total, credit notes negative, is zero
+    // or below.
+    static QString MessaggioTotaleNonPositivo(Centesimi totale);
 
 private:
     bool esegui(bool storico, const ChiediDataGiro &chiediData);

@@ -52,8 +52,12 @@ struct RigaLetta {
     bool candidabile() const {
         return emessa == 0 && pagato == 0 && contabilizzato == 0 && raggruppato == 0 && codiceRaggruppamento >= 0;
     }
-    // An invoice that is neither a head nor a member.
-    bool inizioPossibile() const { return codiceRaggruppamento == 0 && !riga.notaCredito && raggruppato <= 0; }
+    // An invoice that is neither a head nor a member, and not requested,
+    // paid or posted: such a bill would be collected again in the head.
+    bool inizioPossibile() const {
+        return codiceRaggruppamento == 0 && !riga.notaCredito && raggruppato <= 0 && emessa == 0 && pagato == 0 &&
+               contabilizzato == 0;
+    }
 };
 
 RigaLetta leggiRiga(const db::Statement &q) {
@@ -149,6 +153,10 @@ bool TRaggruppDati::Prepara(std::optional<qint64> codiceCorrente) {
     }
     if (r.codiceRaggruppamento < 0) {
         m.avviso(QStringLiteral("La scadenza corrente è già un raggruppamento"));
+        return false;
+    }
+    if (r.emessa != 0 || r.pagato != 0 || r.contabilizzato != 0) {
+        m.avviso(QStringLiteral("La scadenza corrente non può essere raggruppata.\r\n") + raggruppamento::kRegolaStato);
         return false;
     }
     const std::vector<qint64> candidati =
@@ -274,6 +282,7 @@ bool TRaggTuttoDati::Raggruppa(const std::vector<size_t> &selezionati, Avanzamen
     std::vector<size_t> ordine = selezionati;
     std::sort(ordine.begin(), ordine.end());
     ordine.erase(std::unique(ordine.begin(), ordine.end()), ordine.end());
+    const bool modificataPrima = sessione_.Modificato;
     sessione_.Modificato = true;
     size_t fatti = 0;
     TDataModuleQuiralF &dm = sessione_.DataModule();
@@ -285,6 +294,18 @@ bool TRaggTuttoDati::Raggruppa(const std::vector<size_t> &selezionati, Avanzamen
         try {
             capigruppo_.push_back(dm.RaggruppaScadenze(sessione_.Tipo(), sessione_.CodiceSessione(), g.membri,
                                                        g.inizio.codice, TDataModuleQuiralF::Conferma::InSerie));
+        } catch (const raggruppamento::ErroreSerieAnnullata &e) {
+            // The failed group took the whole series with it: nothing made
+            // here is left, and the message says so.
+            const bool primo = capigruppo_.empty();
+            capigruppo_.clear();
+            sessione_.Modificato = modificataPrima;
+            m.errore(QStringLiteral("Errore durante il raggruppamento fatto a partire dalla scadenza con CodiceInterno ") +
+                     QString::number(g.inizio.codice) + QLatin1Char(':') + e.testo() +
+                     (primo ? QString()
+                            : QStringLiteral("\r\n\r\n(Anche i precedenti raggruppamenti sono stati annullati: "
+                                             "nessun raggruppamento è stato effettuato)")));
+            return true;
         } catch (const Errore &e) {
             fallito = QStringLiteral("Errore durante il raggruppamento fatto a partire dalla scadenza con CodiceInterno ") +
                       QString::number(g.inizio.codice) + QLatin1Char(':') + e.testo() +

@@ -21,6 +21,9 @@ namespace storici {
 namespace {
 
 const QString kNessunaSelezionata = QStringLiteral("Nessuna interrogazione selezionata");
+const QString kSenzaRighe = QStringLiteral(
+    "Storicizzazione non effettuata: l'interrogazione corrente non restituisce più nessuna scadenza (le scadenze sono "
+    "state modificate nel frattempo)");
 
 // The next value of a generator, drawn inside the snapshot's transaction
 // (a generator ignores the transaction: a value drawn by a snapshot that
@@ -80,9 +83,15 @@ qint64 ScriviStoricizzazione(db::Connection &connessione, int tipo, qint64 idDef
     QStringList espressioni{QStringLiteral("CAST(? AS INTEGER)"), kColonnaPosizione};
     destinazione << comuni;
     espressioni << comuni;
-    ComponiSQLInterrogazioneNumerata(definizioni, *def)
-        .inserimentoIn(rate::Nome(righe), destinazione, espressioni, {id})
-        .esegui(connessione, tr);
+    const int scritte = ComponiSQLInterrogazioneNumerata(definizioni, *def)
+                            .inserimentoIn(rate::Nome(righe), destinazione, espressioni, {id})
+                            .esegui(connessione, tr);
+    // The installments may have changed since the caller counted them: a
+    // header without rows is no snapshot, and nothing of it is kept.
+    if (scritte <= 0) {
+        tr.rollback();
+        return 0;
+    }
 
     tr.commit();
     return id;
@@ -126,6 +135,10 @@ std::optional<qint64> Storicizza(TDataModuleQuiralF &dm, int tipo, std::optional
         {
             FaseAvanzamento fase(avanzamento, QStringLiteral("Storicizzazione in corso"));
             id = ScriviStoricizzazione(connessione, tipo, *idDefinizione, titolo);
+        }
+        if (id == 0) {
+            m.avviso(kSenzaRighe);
+            return std::nullopt;
         }
         m.informazione(QStringLiteral("Storicizzazione effettuata"));
         return id;

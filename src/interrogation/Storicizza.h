@@ -32,15 +32,18 @@ std::optional<QString> ControllaTitolo(TDataModuleQuiralF &dm, int tipo, const Q
 // title stored trimmed with apostrophes as the acute accent, every filter
 // column copied from the definition as committed), then every installment
 // the definition returns, numbered 1 to n in its order. Returns the new
-// header's ID. On any failure nothing is written and db::DbError is thrown;
-// a definition that no longer exists is such a failure.
+// header's ID, or 0 when the definition returned no installment at that
+// moment: then nothing is written. On any failure nothing is written and
+// db::DbError is thrown; a definition that no longer exists is such a
+// failure.
 qint64 ScriviStoricizzazione(db::Connection &connessione, int tipo, qint64 idDefinizione, const QString &titolo);
 
 // "Storici&zza" as the interrogation page runs it: the definition must be
 // given and return rows, the title is asked (the definition's own is
 // proposed each time) until acceptable or cancelled, the notice shows
 // "Storicizzazione in corso" while the snapshot is written, and the end is
-// told with "Storicizzazione effettuata" or the error. Every message goes
+// told with "Storicizzazione effettuata", the warning that no installment
+// was left to store (nothing is then written), or the error. Every message goes
 // through the data module's Messaggi. The new header's ID, or nothing.
 std::optional<qint64> Storicizza(TDataModuleQuiralF &dm, int tipo, std::optional<qint64> idDefinizione,
                                  const RichiestaTitolo &chiediTitolo, Avanzamento &avanzamento);

@@ -20,10 +20,16 @@ namespace insoluti {
 
 std::vector<Centesimi> RipartisciSpese(Centesimi spese, size_t n) {
     if (n == 0) return {};
-    if (n == 1) return {spese};
-    const Centesimi quota = spese.diviso(static_cast<qint64>(n));
-    std::vector<Centesimi> quote(n, quota);
-    quote.back() += spese - quota * static_cast<qint64>(n);
+    // Equal shares to the cent below, the remainder's cents one each to the
+    // last installments: every share has the sign of the charges and the
+    // shares add up to them exactly.
+    const qint64 parti = static_cast<qint64>(n);
+    const qint64 totale = spese.valore() < 0 ? -spese.valore() : spese.valore();
+    const qint64 segno = spese.valore() < 0 ? -1 : 1;
+    const qint64 quota = totale / parti;
+    const qint64 resto = totale % parti;
+    std::vector<Centesimi> quote(n, Centesimi(segno * quota));
+    for (qint64 i = 0; i < resto; ++i) quote[n - 1 - static_cast<size_t>(i)] += Centesimi(segno);
     return quote;
 }
 

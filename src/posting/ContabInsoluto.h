@@ -47,8 +47,10 @@ using ChiediDataInsoluto = std::function<std::optional<QDate>(const TRiepilogoIn
 namespace insoluti {
 
 // The bank's charges of one return over n installments: each bears S / n
-// rounded half up to the cent, the last one the remainder too (10,00 over
-// three: 3,33 3,33 3,34). One installment bears all of it.
+// to the cent below, and the cents left over go one each to the last
+// installments (10,00 over three: 3,33 3,33 3,34; 0,02 over four: 0,00
+// 0,00 0,01 0,01). No share is below zero and they add up to S exactly.
+// One installment bears all of it.
 std::vector<Centesimi> RipartisciSpese(Centesimi spese, size_t installments);
 
 // The accounts of the entry: the customer's, the causale's CONTO1 and,

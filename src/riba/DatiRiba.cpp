@@ -40,13 +40,17 @@ std::vector<RicevutaRiba> LeggiRicevuteRiba(db::Connection &c, qint64 codiceSess
         QStringLiteral("SELECT A.CODICEINTERNO, A.DATADOCUMENTO, A.NUMERODOCUMENTO, A.NUMERORATA, A.DATASCADENZA,\n"
                        "  A.IMPORTORATA, A.CODICEBANCAABI, A.CODICESPORTELLOCAB, A.NCONTOCORRENTE, A.DESCRIZIONEBANCA,\n"
                        "  A.NOTE, %1 AS DEBITORE, C.CODICE AS TROVATO, C.RAGSOC, C.PI, C.PIESTERA, C.CF,\n"
-                       "  C.INDIRIZZO, C.CAP, C.CITTA, C.PROVINCIA\n"
+                       "  C.INDIRIZZO, C.CAP, C.CITTA, C.PROVINCIA,\n"
+                       "  COALESCE(A.PAGATO,0), COALESCE(A.TIPODOC,0), COALESCE(A.EMESSARICHIESTAPAGAMENTO,0),\n"
+                       "  COALESCE(A.RIEMISSIONE,0), A.TIPOPAGAMENTO,\n"
+                       "  IIF(T.REGOLE CONTAINING CAST(? AS VARCHAR(40)), 1, 0)\n"
                        "FROM EDITASCA A\n"
                        "LEFT JOIN CLIENTI C ON C.CODICE=%1\n"
+                       "LEFT JOIN TIPIPAG T ON T.CODICE=A.TIPOPAGAMENTO\n"
                        "WHERE A.CODICESESSIONE=? AND COALESCE(A.CODICEINTRAGGRUPP,0)<=0\n"
                        "ORDER BY A.NRIGA, A.CODICEINTERNO")
             .arg(debitore),
-        {codiceSessione});
+        {kRegolaTipoRiba, codiceSessione});
     db::Transaction tr(c, db::kMascheraLettura);
     tr.start();
     std::vector<RicevutaRiba> ricevute;
@@ -74,6 +78,12 @@ std::vector<RicevutaRiba> LeggiRicevuteRiba(db::Connection &c, qint64 codiceSess
         r.Cap = q->testo(18);
         r.Citta = q->testo(19);
         r.Provincia = q->testo(20);
+        r.Pagato = q->intero(21) == 1;
+        r.NotaCredito = q->intero(22) == 1;
+        r.Emessa = q->intero(23) == 1;
+        r.Riemissione = q->intero(24) == 1;
+        r.TipoPagamento = q->isNull(25) ? QString() : QString::number(q->intero(25));
+        r.TipoRiba = q->intero(26) == 1;
         ricevute.push_back(std::move(r));
     }
     q->close();

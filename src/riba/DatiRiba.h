@@ -35,6 +35,9 @@ bool CodiceAlternativoAbilitato(TTabXForm &sessione);
 // read transaction of its own; throws db::DbError.
 std::vector<RicevutaRiba> LeggiRicevuteRiba(db::Connection &connessione, qint64 codiceSessione, bool alternativo);
 
+// What the rules of a RiBa payment type (TIPIPAG.REGOLE) contain.
+inline const QString kRegolaTipoRiba = QStringLiteral("TipoPagamentoRiba=SI");
+
 // The condition that makes a session row part of the batch.
 inline const QString kCondizioneLotto = QStringLiteral("COALESCE(CODICEINTRAGGRUPP,0)<=0");
 

@@ -303,4 +303,6 @@ QByteArray ContenutoFileRiba(const QStringList &righe) {
     return dati;
 }
 
+QString CodiceRiempito(const QString &codice, int larghezza) { return zeri(codice, larghezza); }
+
 } // namespace riba

@@ -64,6 +64,13 @@ struct RicevutaRiba {
     QString ContoCorrente;    // NCONTOCORRENTE
     QString DescrizioneBanca; // DESCRIZIONEBANCA
     QString Note;             // NOTE
+    // Its state: what decides whether the bank can collect it.
+    bool Pagato = false;      // PAGATO
+    bool NotaCredito = false; // TIPODOC 1
+    bool Emessa = false;      // EMESSARICHIESTAPAGAMENTO
+    bool Riemissione = false; // RIEMISSIONE: issued again on purpose
+    QString TipoPagamento;    // TIPOPAGAMENTO, empty when none
+    bool TipoRiba = true;     // the payment type's rules say RiBa
     // The debtor: the installment's customer, or the alternate customer
     // when the company works with them; its CLIENTI row when there is one.
     QString CodiceDebitore;
@@ -91,6 +98,11 @@ FlussoRiba ComponiFlussoRiba(const TParametriRiba &parametri, const DittaRiba &d
 // Errore when a line is not exactly 120 characters long or holds a
 // character the code page lacks: such a file is never written.
 QByteArray ContenutoFileRiba(const QStringList &righe);
+
+// A code as a zero-filled field of the file holds it: the blanks around it
+// dropped, cut to 'larghezza', zeros on the left, and any blank inside it
+// a zero ("3069" is "03069" in a field of 5).
+QString CodiceRiempito(const QString &codice, int larghezza);
 
 // An amount as the file holds it, 'larghezza' characters (13 in record 14,
 // 15 in the trailer): two decimals after a comma, zeros on the left; then,

@@ -68,13 +68,15 @@ void annullaRetaining(db::Transaction &tr) {
 }
 
 // Undoes the group of a series being made: back to its savepoint. When
-// even that fails, the whole series is undone.
-void annullaGruppo(db::Connection &c, db::Transaction &tr) {
+// even that fails, the whole series is undone: false.
+bool annullaGruppo(db::Connection &c, db::Transaction &tr) {
     try {
         db::Istruzione(QStringLiteral("ROLLBACK TO SAVEPOINT RAGGRUPPAMENTO")).esegui(c, tr);
         db::Istruzione(QStringLiteral("RELEASE SAVEPOINT RAGGRUPPAMENTO")).esegui(c, tr);
+        return true;
     } catch (const db::DbError &) {
         annullaRetaining(tr);
+        return false;
     }
 }
 
@@ -137,6 +139,7 @@ qint64 TDataModuleQuiralF::RaggruppaScadenze(int tipo, qint64 codiceSessione, co
     };
 
     db::Transaction &tr = sessione_.IBTransaction1;
+    bool serieAnnullata = false;
     try {
         // The members as the session holds them, in document order.
         struct Letto {
@@ -144,17 +147,22 @@ qint64 TDataModuleQuiralF::RaggruppaScadenze(int tipo, qint64 codiceSessione, co
             QDate data;
         };
         std::vector<Letto> letti;
+        bool nonRaggruppabile = false;
         {
             db::Transaction lettura(c, db::kMascheraLettura);
             fette([&](const QString &condizione, const db::Valori &v) {
                 auto q = db::Istruzione(QStringLiteral("SELECT\n  CODICEINTERNO, NUMERODOCUMENTO, COALESCE(TIPODOC,0), "
-                                                       "COALESCE(IMPORTORATA,0), DATADOCUMENTO\nFROM\n  EDITASCA\nWHERE\n"
+                                                       "COALESCE(IMPORTORATA,0), DATADOCUMENTO,\n"
+                                                       "  COALESCE(EMESSARICHIESTAPAGAMENTO,0)+COALESCE(PAGATO,0)+"
+                                                       "COALESCE(CONTABILIZZATO,0)\nFROM\n  EDITASCA\nWHERE\n"
                                                        "  CODICESESSIONE=?\n  AND ") +
                                             condizione,
                                         v)
                              .apri(c, lettura);
-                while (q->fetch())
+                while (q->fetch()) {
                     letti.push_back({Membro{q->intero64(0), q->testo(1), q->intero(2) == 1, q->centesimi(3)}, q->data(4)});
+                    if (q->intero(5) != 0) nonRaggruppabile = true;
+                }
                 q->close();
             });
             lettura.commit();
@@ -178,6 +186,7 @@ qint64 TDataModuleQuiralF::RaggruppaScadenze(int tipo, qint64 codiceSessione, co
         if (!inizioTrovato)
             throw Errore(QStringLiteral("Errore interno: la scadenza con CodiceInterno %1 non è nella sessione")
                              .arg(codiceInizio));
+        if (nonRaggruppabile) throw Errore(raggruppamento::kRegolaStato);
         const Centesimi totale = raggruppamento::Totale(gruppo);
         const QString numero = raggruppamento::NumeroCapogruppo(numeroInizio);
         const QString note = raggruppamento::NoteCapogruppo(gruppo, codiceInizio);
@@ -258,12 +267,13 @@ qint64 TDataModuleQuiralF::RaggruppaScadenze(int tipo, qint64 codiceSessione, co
         } catch (...) {
             // Neither the head nor any link survives a failure; in a series
             // the groups before it stay, for the series' commit.
-            if (inSerie) annullaGruppo(c, tr);
+            if (inSerie) serieAnnullata = !annullaGruppo(c, tr);
             else annullaRetaining(tr);
             throw;
         }
         return capo;
     } catch (const db::DbError &e) {
+        if (serieAnnullata) throw raggruppamento::ErroreSerieAnnullata(QStringLiteral("Errore interno: ") + e.messaggio());
         throw Errore(QStringLiteral("Errore interno: ") + e.messaggio());
     }
 }

@@ -5,6 +5,7 @@
 // documents, and the group's signed total.
 
 #include "Centesimi.h"
+#include "Errore.h"
 
 #include <QString>
 
@@ -30,6 +31,21 @@ Centesimi Totale(const std::vector<Membro> &membri);
 // "Altri doc:" followed, for each member but the start in the given order,
 // by " +FT " (invoice) or " -NC " (credit note) and its number.
 QString NoteCapogruppo(const std::vector<Membro> &membri, qint64 codiceInizio);
+
+// The rule every installment of a group keeps, the start included: a bill
+// already requested, paid or posted would be collected or posted again
+// through the head.
+inline const QString kRegolaStato =
+    QStringLiteral("Le scadenze sommate devono essere non emesse, non pagate, non contabilizzate.");
+
+// A group of a series (RaggruppaScadenze InSerie) failed and could not be
+// undone alone, back to its savepoint: the session's transaction was rolled
+// back to its last commit, and every group of the series made before it is
+// undone too.
+class ErroreSerieAnnullata : public Errore {
+public:
+    using Errore::Errore;
+};
 
 // The smallest total a group may have: 0,01.
 constexpr Centesimi kTotaleMinimo{1};

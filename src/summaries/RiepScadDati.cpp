@@ -83,6 +83,15 @@ QString TitoloModalitaPagamento(const QString &codice) {
 // ---------------------------------------------------------------------------
 // Verification
 
+namespace {
+
+// A grouping head (CODICEINTRAGGRUPP negative) stands for installments its
+// members already are: the month counts the members, which carry their
+// documents, and never the head as well.
+const QString kSenzaCapigruppo = QStringLiteral("COALESCE(CODICEINTRAGGRUPP,0)>=0");
+
+} // namespace
+
 TRiepScadVerifica::TRiepScadVerifica(db::Connection &ditta, const TRiepScadFiltro &filtro)
     : ditta_(ditta), filtro_(filtro) {}
 
@@ -93,8 +102,8 @@ void TRiepScadVerifica::ControllaPresenza() {
         db::Transaction tr(ditta_, db::kMascheraLettura);
         tr.start();
         db::Statement q(ditta_, tr,
-                        QStringLiteral("SELECT COUNT(*) AS TOT FROM %1 WHERE %2 BETWEEN ? AND ?")
-                            .arg(d.tabellaRate, filtro_.ColonnaData()));
+                        QStringLiteral("SELECT COUNT(*) AS TOT FROM %1 WHERE %2 BETWEEN ? AND ? AND %3")
+                            .arg(d.tabellaRate, filtro_.ColonnaData(), kSenzaCapigruppo));
         q.set(0, filtro_.Inizio()).set(1, filtro_.Fine());
         q.execute();
         if (q.fetch()) totale = q.intero64(0);
@@ -134,8 +143,12 @@ void TRiepScadVerifica::Verifica(QStringList &memo) {
     const QString ordine = f ? QStringLiteral(" ORDER BY 1, 2, 3") : QStringLiteral(" ORDER BY 1, 2");
     // The documents of the period's installments.
     const QString documenti = QStringLiteral("(SELECT DISTINCT DATADOCUMENTO, NUMERODOCUMENTO, CODICEPERSONA FROM %1 "
-                                             "WHERE %2 BETWEEN ? AND ?)")
-                                  .arg(rate, D);
+                                             "WHERE %2 BETWEEN ? AND ? AND %3)")
+                                  .arg(rate, D, kSenzaCapigruppo);
+    const QString documentiClienti =
+        QStringLiteral("(SELECT DISTINCT DATADOCUMENTO, NUMERODOCUMENTO FROM %1 WHERE %2 BETWEEN ? AND ? AND %3)")
+            .arg(rate, D, kSenzaCapigruppo);
+    const QString senzaCapigruppo = QStringLiteral("COALESCE(A.CODICEINTRAGGRUPP,0)>=0");
     const QString parola = f ? QStringLiteral("fornitori") : QStringLiteral("clienti");
     const QString parolaSing = f ? QStringLiteral("fornitore") : QStringLiteral("cliente");
 
@@ -144,10 +157,7 @@ void TRiepScadVerifica::Verifica(QStringList &memo) {
          QStringLiteral("SELECT B.DATADOCUMENTO, B.NDOCUMENTO%1 FROM %2 A JOIN %3 B ON %4 GROUP BY B.DATADOCUMENTO, "
                         "B.NDOCUMENTO%1 HAVING COUNT(*)>1%5")
              .arg(f ? QStringLiteral(", B.CODICEFORNITORE") : QString(),
-                  f ? documenti : QStringLiteral("(SELECT DISTINCT DATADOCUMENTO, NUMERODOCUMENTO FROM %1 WHERE %2 "
-                                                 "BETWEEN ? AND ?)")
-                                      .arg(rate, D),
-                  fatture, joinDoc, ordine),
+                  f ? documenti : documentiClienti, fatture, joinDoc, ordine),
          false, false},
         {Gravita::Avviso, QStringLiteral("Rilevate fatture %1 senza scadenze collegate:").arg(parola),
          QStringLiteral("SELECT B.DATADOCUMENTO, B.NDOCUMENTO%1 FROM %2 B LEFT JOIN %3 A ON A.LINEADOCUMENTO=B.LINEA "
@@ -163,24 +173,21 @@ void TRiepScadVerifica::Verifica(QStringList &memo) {
              .arg(parolaSing),
          QStringLiteral("SELECT A.DATADOCUMENTO, A.NUMERODOCUMENTO%1, SUM(A.IMPORTORATA), B.TOTALEDOCUMENTO FROM %2 P "
                         "JOIN %3 A ON A.DATADOCUMENTO=P.DATADOCUMENTO AND A.NUMERODOCUMENTO=P.NUMERODOCUMENTO%4 "
-                        "JOIN %5 B ON %6 WHERE COALESCE(B.RITACC,0)=0 GROUP BY A.DATADOCUMENTO, A.NUMERODOCUMENTO%1, "
-                        "B.TOTALEDOCUMENTO HAVING ABS(SUM(A.IMPORTORATA)-B.TOTALEDOCUMENTO)>0.01%7")
-             .arg(persona,
-                  f ? documenti
-                    : QStringLiteral("(SELECT DISTINCT DATADOCUMENTO, NUMERODOCUMENTO FROM %1 WHERE %2 BETWEEN ? AND ?)")
-                          .arg(rate, D),
-                  rate, f ? QStringLiteral(" AND A.CODICEPERSONA=P.CODICEPERSONA") : QString(), fatture, joinDoc,
-                  ordine),
+                        "JOIN %5 B ON %6 WHERE COALESCE(B.RITACC,0)=0 AND %8 GROUP BY A.DATADOCUMENTO, "
+                        "A.NUMERODOCUMENTO%1, B.TOTALEDOCUMENTO HAVING ABS(SUM(A.IMPORTORATA)-B.TOTALEDOCUMENTO)>0.01%7")
+             .arg(persona, f ? documenti : documentiClienti, rate,
+                  f ? QStringLiteral(" AND A.CODICEPERSONA=P.CODICEPERSONA") : QString(), fatture, joinDoc, ordine,
+                  senzaCapigruppo),
          true, false},
         {Gravita::Errore, QStringLiteral("Rilevate scadenze collegate a documenti mancanti:"),
          QStringLiteral("SELECT DISTINCT A.DATADOCUMENTO, A.NUMERODOCUMENTO%1 FROM %2 A LEFT JOIN %3 B ON %4 WHERE A.%5 "
-                        "BETWEEN ? AND ? AND B.ID IS NULL%6")
-             .arg(persona, rate, fatture, joinDoc, D, ordine),
+                        "BETWEEN ? AND ? AND B.ID IS NULL AND %7%6")
+             .arg(persona, rate, fatture, joinDoc, D, ordine, senzaCapigruppo),
          false, false},
         {Gravita::Avviso, QStringLiteral("Rilevate scadenze con pagamento senza modalità (ft. elettr.) settata:"),
          QStringLiteral("SELECT DISTINCT A.DATADOCUMENTO, A.NUMERODOCUMENTO%1 FROM %2 A LEFT JOIN PAGAMENT B ON "
-                        "A.CODICEPAGAMENTO=B.CODICE WHERE A.%3 BETWEEN ? AND ? AND B.MODALITAPAGAMENTO IS NULL%4")
-             .arg(persona, rate, D, ordine),
+                        "A.CODICEPAGAMENTO=B.CODICE WHERE A.%3 BETWEEN ? AND ? AND B.MODALITAPAGAMENTO IS NULL AND %5%4")
+             .arg(persona, rate, D, ordine, senzaCapigruppo),
          false, false},
     };
 
@@ -268,7 +275,7 @@ void TRiepScadPopola::Popola() {
                        "A.NUMERODOCUMENTO=B.NDOCUMENTO%6\n"
                        "LEFT JOIN PAGAMENT C ON A.CODICEPAGAMENTO=C.CODICE\n"
                        "LEFT JOIN %7 D ON A.CODICEPERSONA=D.CODICE\n"
-                       "WHERE A.%8 BETWEEN ? AND ?")
+                       "WHERE A.%8 BETWEEN ? AND ? AND COALESCE(A.CODICEINTRAGGRUPP,0)>=0")
             .arg(d.tabellaRiepilogo, colonne,
                  f ? QStringLiteral(" COALESCE(B.RITACC,0), COALESCE(B.IMPORTOCONTRIBUTOCASSAPREV,0),") : QString(),
                  d.tabellaRate, d.tabellaFatture, f ? QStringLiteral(" AND A.CODICEPERSONA=B.CODICEFORNITORE") : QString(),

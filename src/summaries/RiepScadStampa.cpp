@@ -37,7 +37,6 @@ QString PulisciTesto(const QString &testo) {
     t.replace(QLatin1Char('\r'), QLatin1Char(' '));
     static const QRegularExpression spazi(QStringLiteral(" {2,}"));
     t.replace(spazi, QStringLiteral(" "));
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
     return t;
 }
 

@@ -75,7 +75,8 @@ struct StampaImpaginata {
 QString TitoloStampa(const TRiepScadFiltro &filtro);
 
 // A text as TESTO holds it: one trailing line break dropped, the others
-// as blanks, runs of blanks as one, every single quote doubled.
+// as blanks, runs of blanks as one; apostrophes as stored (the value is
+// bound, never part of the statement's text).
 QString PulisciTesto(const QString &testo);
 
 // The note: none without findings, else "Questa stampa non è completa

@@ -211,6 +211,49 @@ TEST_F(Scrittura, AnEntryThatDoesNotBalanceIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(archivio.testo(QStringLiteral("SELECT CONTABILIZZATO FROM SCADCLI")), QStringLiteral("<NULL>"));
 }
 
+// The accounts closed on a date take no entry on or before it, whichever
+// way the entry is written; the caller's marks go with the refusal. The
+// closing committed after the writer was made counts too.
+TEST_F(Scrittura, AnEntryOnOrBeforeTheLatestClosingIsRefusedNamingIt) {
+    archivio.scadenza(false, QDate(2023, 1, 15), QStringLiteral("7"), QStringLiteral("FT"));
+    archivio.esegui(QStringLiteral("INSERT INTO LOGCHIUAPECONT (DATACHIUSURA, DATAAPERTURA) VALUES ('2022-12-31', '2023-01-01')"));
+    TScriviDBRegistrazione writer(finestra().principale(), *finestra().dm);
+    archivio.esegui(QStringLiteral("INSERT INTO LOGCHIUAPECONT (DATACHIUSURA) VALUES ('2023-12-31')"));
+
+    const struct {
+        QDate data;
+        bool inSerie;
+        bool rifiutata;
+    } casi[] = {
+        {QDate(2023, 12, 31), false, true}, {QDate(2023, 6, 30), false, true}, {QDate(2022, 5, 2), false, true},
+        {QDate(2023, 12, 31), true, true},  {QDate(2024, 1, 1), false, false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.data.toString(Qt::ISODate).toStdString() + (c.inSerie ? " in serie" : ""));
+        db::Statement segna(finestra().ditta(), finestra().principale(), QStringLiteral("UPDATE SCADCLI SET CONTABILIZZATO=1"));
+        segna.execute();
+        TRegistrazione r = Incasso(c.data, 100);
+        const QString errore = erroreDi([&] {
+            if (!c.inSerie) return writer.ScriviRegistrazione(r);
+            writer.ScriviInSerie(r);
+            finestra().principale().commitRetaining();
+        });
+        if (!c.rifiutata) {
+            EXPECT_TRUE(errore.isEmpty()) << errore.toStdString();
+            continue;
+        }
+        if (c.inSerie) finestra().principale().rollbackRetaining();
+        EXPECT_EQ(errore, QStringLiteral("Impossibile registrare in data %1: i conti sono chiusi al 31/12/2023 (ultima "
+                                         "chiusura dei conti). La data di registrazione deve essere successiva alla "
+                                         "chiusura.")
+                              .arg(c.data.toString(QStringLiteral("dd/MM/yyyy"))));
+        EXPECT_EQ(r.PNota.CODICEINTERNO, 0);
+        EXPECT_EQ(righe("PNOTA"), 0);
+        EXPECT_EQ(archivio.testo(QStringLiteral("SELECT CONTABILIZZATO FROM SCADCLI")), QStringLiteral("<NULL>"));
+    }
+    EXPECT_EQ(righe("PNOTA"), 1);
+}
+
 TEST_F(Scrittura, AFailureHalfWayLeavesNothingAndUndoesTheMarksMadeBeforeIt) {
     archivio.scadenza(false, QDate(2024, 1, 15), QStringLiteral("7"), QStringLiteral("FT"));
     TScriviDBRegistrazione writer(finestra().principale(), *finestra().dm);

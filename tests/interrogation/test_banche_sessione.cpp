@@ -49,6 +49,25 @@ protected:
     }
 };
 
+// Credit notes count negative in the totals per bank: 100,00 and 50,00
+// less a credit note of 30,00 is 120,00; a bank with only a credit note
+// shows it below zero.
+TEST_F(BancheSessione, EditaBancheTotalsCountCreditNotesNegative) {
+    rata(21, QStringLiteral("C1"), {{QStringLiteral("IMPORTORATA"), QStringLiteral("100.00")}});
+    rata(22, QStringLiteral("C1"), {{QStringLiteral("IMPORTORATA"), QStringLiteral("50.00")}});
+    rata(23, QStringLiteral("C1"), {{QStringLiteral("IMPORTORATA"), QStringLiteral("30.00")}, {QStringLiteral("TIPODOC"), 1}});
+    rata(24, QStringLiteral("C2"), {{QStringLiteral("IMPORTORATA"), QStringLiteral("12.00")},
+                                    {QStringLiteral("TIPODOC"), 1},
+                                    {QStringLiteral("CODICENSBANCA"), 6}});
+    // The interrogation takes credit notes too.
+    archivio.esegui(QStringLiteral("UPDATE INTSCAC SET SELEZIONE1=2 WHERE ID=1"));
+    Sessione s(archivio.cartella());
+    auto sessione = apri(s);
+    TEdBancDati dati(*sessione);
+    EXPECT_EQ(dati.Totali(false), (std::vector<TotaleNsBanca>{{5, QStringLiteral("Banca Cinque"), Centesimi(12000)},
+                                                              {6, QStringLiteral("Banca Sei"), Centesimi(-1200)}}));
+}
+
 // The quick keys take the first banks that are ours and for RiBa; the
 // lists hide members (and, on request, what was issued); assignments stay
 // pending until "Ok", and "Cancel" undoes all of them.

@@ -70,6 +70,22 @@ TEST_F(ComandoRaggruppa, GroupWithoutPositiveTotalStopsEverything) {
     EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM SCADCLI WHERE RAGGRUPPATO=1")).toInt(), 0);
 }
 
+// A paid bill never starts a group: the two free ones of its key are
+// grouped without it, and its amount appears in no head.
+TEST_F(ComandoRaggruppa, PaidBillIsLeftOutOfTheGroups) {
+    rata(11, QStringLiteral("C1"), "100.00", {{QStringLiteral("PAGATO"), 1}});
+    rata(12, QStringLiteral("C1"), "50.00");
+    rata(13, QStringLiteral("C1"), "30.00");
+    const test::EsitoComando e = esegui(QStringLiteral("raggruppa"), {QStringLiteral("--tipo"), QStringLiteral("0"),
+                                                                       QStringLiteral("--id"), QStringLiteral("1"),
+                                                                       QStringLiteral("--si")});
+    ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
+    EXPECT_TRUE(e.righe().contains(QStringLiteral("10/01/2024;F12;12;2;80,00"))) << e.uscita.toStdString();
+    EXPECT_EQ(test::colonna(archivio, QStringLiteral("SELECT CODICEINTERNO || ':' || COALESCE(CODICEINTRAGGRUPP, 0) || ':' "
+                                                     "|| IMPORTORATA FROM SCADCLI ORDER BY CODICEINTERNO")),
+              (QStringList{"11:0:100.00", "12:1001:50.00", "13:1001:30.00", "1001:-12:80.00"}));
+}
+
 TEST_F(ComandoRaggruppa, ProposalIsPrintedAndAssignedWithSi) {
     rata(11, QStringLiteral("C1"), "10.00", {{QStringLiteral("CODICENSBANCA"), QVariant()}});
     rata(12, QStringLiteral("C1"), "10.00", {{QStringLiteral("CODICENSBANCA"), 2}});

@@ -305,6 +305,64 @@ TEST_F(GiroEffetti, RefusedEntryLeavesNoMark) {
     EXPECT_FALSE(sessione->Modificato);
 }
 
+// Credit notes count negative: the entry is for what the bank collects,
+// and a session that collects nothing or less is refused.
+TEST_F(GiroEffetti, CreditNotesCountNegativeAndANonPositiveTotalIsRefused) {
+    const struct {
+        const char *modifica;
+        qint64 totale; // signed, in cents
+    } casi[] = {
+        {"UPDATE SCADCLI SET TIPODOC=1 WHERE CODICEINTERNO=2", 40000 - 50025 + 33425},
+        {"UPDATE SCADCLI SET TIPODOC=1 WHERE CODICEINTERNO IN (1, 2)", -40000 - 50025 + 33425},
+        {"UPDATE SCADCLI SET TIPODOC=1, IMPORTORATA=834.50 WHERE CODICEINTERNO=1", 0},
+    };
+    // The interrogation takes credit notes too.
+    archivio.esegui(QStringLiteral("UPDATE INTSCAC SET SELEZIONE1=2 WHERE ID=1"));
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.modifica);
+        archivio.esegui(QStringLiteral("DELETE FROM PNOTAMOV"));
+        archivio.esegui(QStringLiteral("DELETE FROM PNOTA"));
+        archivio.esegui(QStringLiteral("UPDATE SCADCLI SET TIPODOC=0, PAGATO=0, ID_GIRO_EFFETTO_A_BANCA=NULL, "
+                                       "IMPORTORATA=IIF(CODICEINTERNO=1, 400, IMPORTORATA) WHERE CODICEINTERNO<=3"));
+        archivio.esegui(QString::fromUtf8(c.modifica));
+        Sessione s(archivio.cartella());
+        auto sessione = apri(s);
+        DialogoData dialogo;
+        const bool fatto = TGiroEffettiBanca(*sessione).Esegui(dialogo.chiedi());
+        if (c.totale > 0) {
+            ASSERT_TRUE(fatto) << s.messaggi.testi().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(dialogo.totale, Centesimi(c.totale));
+            EXPECT_EQ(archivio.valore(QStringLiteral("SELECT CAST(IMPORTO * 100 AS BIGINT) FROM PNOTA")).toLongLong(),
+                      c.totale);
+        } else {
+            EXPECT_FALSE(fatto);
+            EXPECT_EQ(dialogo.volte, 0);
+            EXPECT_EQ(s.messaggi.testi(), QStringList{TGiroEffettiBanca::MessaggioTotaleNonPositivo(Centesimi(c.totale))});
+            EXPECT_EQ(registrazioni(), 0);
+        }
+        s.messaggi.rispondi(false);
+        EXPECT_TRUE(sessione->Chiudi());
+    }
+}
+
+// The accounts are closed at the remittance's date: refused naming the
+// closing, with no entry and no mark.
+TEST_F(GiroEffetti, RemittanceInAClosedPeriodIsRefusedNamingTheClosing) {
+    archivio.esegui(QStringLiteral("INSERT INTO LOGCHIUAPECONT (DATACHIUSURA) VALUES ('2024-04-15')"));
+    Sessione s(archivio.cartella());
+    auto sessione = apri(s);
+    DialogoData dialogo;
+    EXPECT_FALSE(TGiroEffettiBanca(*sessione).Esegui(dialogo.chiedi()));
+    ASSERT_EQ(s.messaggi.voci().size(), 1u);
+    EXPECT_TRUE(s.messaggi.voci()[0].testo.startsWith(QStringLiteral("Impossibile registrare in data 15/04/2024: i conti "
+                                                                     "sono chiusi al 15/04/2024")))
+        << s.messaggi.voci()[0].testo.toStdString();
+    s.sessione->IBTransaction1.commitRetaining();
+    EXPECT_EQ(registrazioni(), 0);
+    EXPECT_EQ(stati(QStringLiteral("EDITASCA"), sessione->CodiceSessione()), intatte());
+    EXPECT_FALSE(sessione->Modificato);
+}
+
 class GiroEffettiStorico : public GiroEffetti {
 protected:
     qint64 storico = 0;
@@ -351,6 +409,10 @@ TEST_F(GiroEffettiStorico, IsRefusedWhenTheLiveInstallmentsChanged) {
         {"amount", "UPDATE SCADCLI SET IMPORTORATA=1 WHERE CODICEINTERNO=2"},
         {"member's bank", "UPDATE SCADCLI SET CODICENSBANCA=5 WHERE CODICEINTERNO=4"},
         {"paid meanwhile", "UPDATE SCADCLI SET PAGATO=1 WHERE CODICEINTERNO=3"},
+        // Grouped after the snapshot: the head is live, the bill is not on
+        // its own any more.
+        {"grouped meanwhile", "UPDATE SCADCLI SET RAGGRUPPATO=1 WHERE CODICEINTERNO=1"},
+        {"linked to a head meanwhile", "UPDATE SCADCLI SET CODICEINTRAGGRUPP=99 WHERE CODICEINTERNO=2"},
         {"deleted", "DELETE FROM SCADCLI WHERE CODICEINTERNO=1"},
     };
     for (const Caso &c : casi) {
@@ -372,6 +434,8 @@ TEST_F(GiroEffettiStorico, IsRefusedWhenTheLiveInstallmentsChanged) {
         archivio.esegui(QStringLiteral("UPDATE SCADCLI SET IMPORTORATA=500.25 WHERE CODICEINTERNO=2"));
         archivio.esegui(QStringLiteral("UPDATE SCADCLI SET CODICENSBANCA=NULL WHERE CODICEINTERNO=4"));
         archivio.esegui(QStringLiteral("UPDATE SCADCLI SET PAGATO=0 WHERE CODICEINTERNO=3"));
+        archivio.esegui(QStringLiteral("UPDATE SCADCLI SET RAGGRUPPATO=0 WHERE CODICEINTERNO=1"));
+        archivio.esegui(QStringLiteral("UPDATE SCADCLI SET CODICEINTRAGGRUPP=0 WHERE CODICEINTERNO=2"));
     }
 }
 

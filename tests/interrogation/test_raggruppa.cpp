@@ -5,6 +5,7 @@
 #include "Avanzamento.h"
 #include "DMQuiralF.h"
 #include "Errore.h"
+#include "Formati.h"
 #include "RaggruppaDati.h"
 #include "Raggruppamento.h"
 #include "RateSessione.h"
@@ -176,6 +177,11 @@ TEST_F(Raggruppa, SingleGroupingChecksTheStartAndTheSelection) {
     rata(184, QStringLiteral("C3"), 1, "1.00");
     rata(185, QStringLiteral("C1"), 2, "1.00", {{QStringLiteral("RAGGRUPPATO"), 1}, {QStringLiteral("CODICEINTRAGGRUPP"), 9}});
     rata(186, QStringLiteral("C1"), 2, "1.00", {{QStringLiteral("CODICEINTRAGGRUPP"), -9}});
+    // Starts with candidates of their own, but already paid, requested or
+    // posted: their amount would be collected again through the head.
+    rata(187, QStringLiteral("C1"), 1, "1.00", {{QStringLiteral("PAGATO"), 1}});
+    rata(188, QStringLiteral("C1"), 1, "1.00", {{QStringLiteral("EMESSARICHIESTAPAGAMENTO"), 1}});
+    rata(189, QStringLiteral("C1"), 1, "1.00", {{QStringLiteral("CONTABILIZZATO"), 1}});
     archivio.esegui(QStringLiteral("SET GENERATOR CODICEINTERNOSCADCLICOUNTER TO 1000"));
     Sessione s(archivio.cartella());
     auto sessione = apri(s);
@@ -189,6 +195,12 @@ TEST_F(Raggruppa, SingleGroupingChecksTheStartAndTheSelection) {
         {185, "La scadenza corrente è già raggruppata"},
         {186, "La scadenza corrente è già un raggruppamento"},
         {184, "Per la scadenza corrente non sono state individuate scadenze compatibili al raggruppamento"},
+        {187, "La scadenza corrente non può essere raggruppata.\r\nLe scadenze sommate devono essere non emesse, non "
+              "pagate, non contabilizzate."},
+        {188, "La scadenza corrente non può essere raggruppata.\r\nLe scadenze sommate devono essere non emesse, non "
+              "pagate, non contabilizzate."},
+        {189, "La scadenza corrente non può essere raggruppata.\r\nLe scadenze sommate devono essere non emesse, non "
+              "pagate, non contabilizzate."},
     };
     for (const auto &r : rifiuti) {
         TRaggruppDati d(*sessione);
@@ -278,6 +290,56 @@ TEST_F(Raggruppa, GroupingEverythingKeepsEarlierGroupsAfterAnError) {
                                                      "WHERE CODICESESSIONE=? AND RAGGRUPPATO=1 ORDER BY 1"),
                             {sessione->CodiceSessione()}),
               (QStringList{"200:1002", "201:1002", "202:1002", "210:1001", "211:1001"}));
+}
+
+// A start already paid, requested or posted is never planned, and the data
+// module refuses a group that holds one: its amount would reappear in an
+// unpaid head.
+TEST_F(Raggruppa, StartAlreadyPaidIssuedOrPostedIsNeverGrouped) {
+    const struct {
+        const char *colonna;
+        int valore;
+    } stati[] = {{"PAGATO", 1}, {"PAGATO", 2}, {"EMESSARICHIESTAPAGAMENTO", 1}, {"CONTABILIZZATO", 1}};
+    int codice = 300, giorno = 1;
+    for (const auto &st : stati) {
+        // The earliest document is the one not free; two free ones of the
+        // same key follow.
+        rata(codice, QStringLiteral("C1"), giorno, "10.00",
+             {{QLatin1String(st.colonna), st.valore}, {QStringLiteral("DATADOCUMENTO"), QDate(2024, 1, 1)}});
+        rata(codice + 1, QStringLiteral("C1"), giorno, "20.00", {{QStringLiteral("DATADOCUMENTO"), QDate(2024, 1, 2)}});
+        rata(codice + 2, QStringLiteral("C1"), giorno, "30.00", {{QStringLiteral("DATADOCUMENTO"), QDate(2024, 1, 3)}});
+        codice += 10;
+        ++giorno;
+    }
+    Sessione s(archivio.cartella());
+    auto sessione = apri(s);
+    TRaggTuttoDati tutto(*sessione);
+    ASSERT_TRUE(tutto.CaricaAnteprima(avanzamento));
+    QStringList piani;
+    for (const auto &g : tutto.Gruppi()) {
+        QStringList membri;
+        for (qint64 m : g.membri) membri << QString::number(m);
+        piani << QString::number(g.inizio.codice) + QLatin1Char(':') + membri.join(QLatin1Char(',')) + QLatin1Char('=') +
+                     formati::importo(g.totale);
+    }
+    EXPECT_EQ(piani, (QStringList{"301:302=50,00", "311:312=50,00", "321:322=50,00", "331:332=50,00"}));
+
+    for (qint64 inizio : {300, 310, 320, 330}) {
+        SCOPED_TRACE(inizio);
+        EXPECT_THROW(
+            {
+                try {
+                    s.dm->RaggruppaScadenze(0, sessione->CodiceSessione(), {inizio + 1}, inizio);
+                } catch (const Errore &e) {
+                    EXPECT_EQ(e.testo(), raggruppamento::kRegolaStato);
+                    throw;
+                }
+            },
+            Errore);
+    }
+    EXPECT_EQ(archivio.valore(QStringLiteral("SELECT COUNT(*) FROM EDITASCA WHERE RAGGRUPPATO=1 OR CODICEINTRAGGRUPP<0"))
+                  .toInt(),
+              0);
 }
 
 // A selected group whose total is below 0,01 refuses before anything is made.

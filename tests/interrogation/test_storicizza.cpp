@@ -170,6 +170,37 @@ TEST_F(Storicizzazione, SenzaRigheNessunaRichiesta) {
     EXPECT_EQ(conta(QStringLiteral("STOSCACLIT")), 0);
 }
 
+// The installments change while the title is asked, so that the
+// interrogation no longer returns any: nothing is stored and no success is
+// told.
+TEST_F(Storicizzazione, InstallmentsGoneWhileTheTitleIsAskedLeaveNothingAndAreTold) {
+    const char *const modifiche[] = {"DELETE FROM SCADCLI", "UPDATE SCADCLI SET DATASCADENZA='2025-01-10'"};
+    for (const char *modifica : modifiche) {
+        SCOPED_TRACE(modifica);
+        archivio.esegui(QStringLiteral("DELETE FROM SCADCLI"));
+        archivio.esegui(QStringLiteral("DELETE FROM INTSCAC"));
+        for (int codice = 1; codice <= 2; ++codice)
+            test::rataCompleta(archivio, true, codice, QDate(2024, 3, codice), QStringLiteral("C1"));
+        test::definizione(archivio, true, 1, QStringLiteral("Marzo"),
+                          {{QStringLiteral("DATASCADENZAINIZIALE"), QDate(2024, 3, 1)},
+                           {QStringLiteral("DATASCADENZAFINALE"), QDate(2024, 3, 31)}});
+        Sessione s(archivio.cartella());
+        const RichiestaTitolo chiedi = [&](const QString &) -> std::optional<QString> {
+            archivio.esegui(QString::fromUtf8(modifica));
+            return QStringLiteral("Marzo fotografato");
+        };
+        EXPECT_FALSE(storici::Storicizza(*s.dm, 0, 1, chiedi, avanzamento));
+        ASSERT_EQ(s.messaggi.voci().size(), 1u);
+        EXPECT_EQ(s.messaggi.voci()[0].tipo, Tipo::Avviso);
+        EXPECT_EQ(s.messaggi.voci()[0].testo,
+                  QStringLiteral("Storicizzazione non effettuata: l'interrogazione corrente non restituisce più nessuna "
+                                 "scadenza (le scadenze sono state modificate nel frattempo)"));
+        EXPECT_EQ(avanzamento.aperte, 0);
+        EXPECT_EQ(conta(QStringLiteral("STOSCACLIT")), 0);
+        EXPECT_EQ(conta(QStringLiteral("STOSCACLIR")), 0);
+    }
+}
+
 // The rows fail after the header is written: neither stays, and the
 // error is told with its prefix.
 TEST_F(Storicizzazione, FallimentoAMetaNonLasciaNulla) {

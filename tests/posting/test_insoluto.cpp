@@ -37,7 +37,7 @@ struct Dialogo {
     }
 };
 
-TEST(RipartizioneSpese, SplitsTheChargesWithTheRemainderOnTheLast) {
+TEST(RipartizioneSpese, SplitsTheChargesIntoSharesNeverBelowZeroThatAddUpExactly) {
     struct Caso {
         qint64 spese;
         size_t n;
@@ -45,7 +45,8 @@ TEST(RipartizioneSpese, SplitsTheChargesWithTheRemainderOnTheLast) {
     };
     const Caso casi[] = {
         {1000, 3, {333, 333, 334}}, {450, 1, {450}}, {0, 3, {0, 0, 0}}, {1, 3, {0, 0, 1}},
-        {200, 3, {67, 67, 66}},     {1000, 4, {250, 250, 250, 250}},    {500, 0, {}},
+        {200, 3, {66, 67, 67}},     {1000, 4, {250, 250, 250, 250}},    {500, 0, {}},
+        {2, 4, {0, 0, 1, 1}},       {3, 4, {0, 1, 1, 1}},               {1003, 7, {143, 143, 143, 143, 143, 144, 144}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.spese);

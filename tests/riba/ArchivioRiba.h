@@ -34,15 +34,16 @@ inline void preparaDittaRiba(ArchivioDitta &a) {
                             "CODICEBANCAABI='03069', CODICESPORTELLOCAB='01600'"));
 }
 
-// An installment of SCADCLI, a bill of our bank 7 unless told otherwise.
+// An installment of SCADCLI, a bill of our bank 7 unless told otherwise,
+// paid by RiBa (payment type 1).
 inline void scadenzaRiba(ArchivioDitta &a, int codice, const QString &persona, const QDate &scadenza,
                          const QString &importo, const QString &abi = QStringLiteral("03069"),
                          const QVariant &nsBanca = 7, const QVariant &intRaggr = {}) {
     a.esegui(QStringLiteral("INSERT INTO SCADCLI (CODICEINTERNO, DATADOCUMENTO, NUMERODOCUMENTO, LINEADOCUMENTO, NUMERORATA, "
                             "CODICEPERSONA, TOTALERATE, DATASCADENZA, IMPORTORATA, CODICEBANCAABI, CODICESPORTELLOCAB, "
                             "NCONTOCORRENTE, DESCRIZIONEBANCA, CODICENSBANCA, TIPODOC, EMESSARICHIESTAPAGAMENTO, PAGATO, "
-                            "CODICEINTRAGGRUPP, RAGGRUPPATO) VALUES (?, ?, ?, 'FT', 1, ?, 1, ?, ?, ?, '01600', 'CC1', "
-                            "'Banca del Cliente', ?, 0, 0, 0, ?, ?)"),
+                            "CODICEINTRAGGRUPP, RAGGRUPPATO, TIPOPAGAMENTO) VALUES (?, ?, ?, 'FT', 1, ?, 1, ?, ?, ?, '01600', "
+                            "'CC1', 'Banca del Cliente', ?, 0, 0, 0, ?, ?, 1)"),
              {codice, QDate(2024, 1, 15), QString::number(codice), persona, scadenza, importo, abi, nsBanca, intRaggr,
               intRaggr.isNull() ? 0 : 1});
 }
@@ -54,8 +55,8 @@ inline void rigaSessione(ArchivioDitta &a, qint64 sessione, int codice, int nrig
     a.esegui(QStringLiteral("INSERT INTO EDITASCA (CODICESESSIONE, CODICEINTERNO, NRIGA, DATADOCUMENTO, NUMERODOCUMENTO, "
                             "LINEADOCUMENTO, NUMERORATA, CODICEPERSONA, DATASCADENZA, IMPORTORATA, CODICEBANCAABI, "
                             "CODICESPORTELLOCAB, NCONTOCORRENTE, DESCRIZIONEBANCA, CODICENSBANCA, CODICEINTRAGGRUPP, "
-                            "EMESSARICHIESTAPAGAMENTO) VALUES (?, ?, ?, ?, ?, 'FT', 1, ?, ?, ?, ?, '01600', 'CC1', "
-                            "'Banca del Cliente', 7, ?, 0)"),
+                            "EMESSARICHIESTAPAGAMENTO, TIPOPAGAMENTO) VALUES (?, ?, ?, ?, ?, 'FT', 1, ?, ?, ?, ?, '01600', "
+                            "'CC1', 'Banca del Cliente', 7, ?, 0, 1)"),
              {sessione, codice, nriga, QDate(2024, 1, 15), QString::number(codice), persona, QDate(2024, 2, 29), importo,
               abi, intRaggr});
 }

@@ -35,6 +35,8 @@ RicevutaRiba ricevuta(const QString &abi = QStringLiteral("03069"), const QStrin
     r.NumeroDocumento = QStringLiteral("12");
     r.NumeroRata = 2;
     r.DataScadenza = QDate(2024, 2, 29);
+    r.Importo = Centesimi(10000);
+    r.TipoPagamento = QStringLiteral("1");
     r.ABI = abi;
     r.CAB = cab;
     r.CodiceDebitore = QStringLiteral("C1");
@@ -65,6 +67,16 @@ TEST(CheckRiBa, StopsAtTheFirstUnfitCompanyOrBankDatum) {
         {[](auto &b, auto &d) { b.reset(); d = {}; }, QStringLiteral("Attenzione: Codice ns. banca \"7\" non trovato")},
         {[](auto &b, auto &) { b->ABI.clear(); }, QStringLiteral("Attenzione: ABI e/o CAB ns. banca (\"7\") mancanti")},
         {[](auto &b, auto &) { b->CAB = QStringLiteral("  "); }, QStringLiteral("Attenzione: ABI e/o CAB ns. banca (\"7\") mancanti")},
+        // Codes the file would hold cut or not as digits.
+        {[](auto &b, auto &) { b->ABI = QStringLiteral("050341"); },
+         QStringLiteral("Attenzione: Codice ABI ns. banca (\"7\") \"050341\" errato: deve essere di 5 cifre")},
+        {[](auto &b, auto &) { b->ABI = QStringLiteral("503"); },
+         QStringLiteral("Attenzione: Codice ABI ns. banca (\"7\") \"503\" errato: deve essere di 5 cifre")},
+        {[](auto &b, auto &) { b->CAB = QStringLiteral("2040X"); },
+         QStringLiteral("Attenzione: Codice CAB ns. banca (\"7\") \"2040X\" errato: deve essere di 5 cifre")},
+        {[](auto &b, auto &) { b->CAB = QStringLiteral("204000"); },
+         QStringLiteral("Attenzione: Codice CAB ns. banca (\"7\") \"204000\" errato: deve essere di 5 cifre")},
+        {[](auto &b, auto &) { b->ABI = QStringLiteral("5034"); }, QString()},
         {[](auto &, auto &d) { d = {}; }, QStringLiteral("Attenzione: Ragione Sociale ditta non impostata")},
         {[](auto &, auto &d) { d.Indirizzo.clear(); d.Cap.clear(); }, QStringLiteral("Attenzione: Indirizzo ditta non impostato")},
         // Postal code and town both missing: the first one is named.
@@ -96,6 +108,11 @@ TEST(CheckRiBa, FindsEachBillsMissingOrMalformedData) {
     soloCF.CF = QStringLiteral("RSSMRA80A01F704X");
     RicevutaRiba soloEstera = senzaFiscali;
     soloEstera.PIEstera = QStringLiteral("DE123456789");
+    auto con = [](auto &&modifica) {
+        RicevutaRiba r = ricevuta();
+        modifica(r);
+        return r;
+    };
     RicevutaRiba inesistente = senzaFiscali;
     inesistente.CodiceDebitore = QStringLiteral("ZZ");
     inesistente.DebitoreTrovato = false;
@@ -112,6 +129,23 @@ TEST(CheckRiBa, FindsEachBillsMissingOrMalformedData) {
         {"tax code only", soloCF, {}},
         {"foreign VAT number only", soloEstera, {}},
         {"unknown customer", inesistente, {{QStringLiteral("Codice cliente \"ZZ\" privo di identificativi fiscali"), true}}},
+        {"ABI not of digits", ricevuta(QStringLiteral("3X69")), {{QStringLiteral("Codice ABI \"3X69\" errato"), true}}},
+        {"CAB not of digits", ricevuta(QStringLiteral("03069"), QStringLiteral("016O0")),
+         {{QStringLiteral("Codice CAB \"016O0\" errato"), true}}},
+        {"paid", con([](RicevutaRiba &r) { r.Pagato = true; }), {{QStringLiteral("Scadenza già pagata"), true}}},
+        {"credit note", con([](RicevutaRiba &r) { r.NotaCredito = true; }),
+         {{QStringLiteral("Nota credito: non può essere presentata all'incasso"), true}}},
+        {"amount zero", con([](RicevutaRiba &r) { r.Importo = Centesimi(); }),
+         {{QStringLiteral("Importo rata \"0,00\" non valido: deve essere maggiore di zero"), true}}},
+        {"amount below zero", con([](RicevutaRiba &r) { r.Importo = Centesimi(-1); }),
+         {{QStringLiteral("Importo rata \"-0,01\" non valido: deve essere maggiore di zero"), true}}},
+        {"issued", con([](RicevutaRiba &r) { r.Emessa = true; }),
+         {{QStringLiteral("Richiesta di pagamento già emessa (scadenza non segnata da riemettere)"), false}}},
+        {"issued, to issue again", con([](RicevutaRiba &r) { r.Emessa = r.Riemissione = true; }), {}},
+        {"not a RiBa payment type", con([](RicevutaRiba &r) { r.TipoRiba = false; r.TipoPagamento = QStringLiteral("2"); }),
+         {{QStringLiteral("Tipo pagamento \"2\" non di tipo RiBa"), false}}},
+        {"no payment type", con([](RicevutaRiba &r) { r.TipoRiba = false; r.TipoPagamento.clear(); }),
+         {{QStringLiteral("Tipo pagamento mancante: la scadenza non risulta da pagare con RiBa"), false}}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

@@ -145,4 +145,65 @@ TEST_F(ComandoEsportaRiba, WrongUsageAndUnknownInterrogation) {
     EXPECT_FALSE(QFile::exists(file()));
 }
 
+// Bills the bank cannot collect, and codes the file would hold cut or
+// wrong: blocking findings stop the export even with --si; warnings stop
+// it without --si and name the bill.
+struct CasoLotto {
+    const char *nome;
+    const char *modifica; // SQL run on the archive before the export
+    bool bloccante;
+    const char *messaggio;
+};
+
+class LottoNonEsportabile : public ComandoEsportaRiba, public ::testing::WithParamInterface<CasoLotto> {};
+
+TEST_P(LottoNonEsportabile, IsRefusedWithTheFindingAndNoFile) {
+    const CasoLotto &c = GetParam();
+    for (const QString &sql : QString::fromUtf8(c.modifica).split(QLatin1Char(';'))) archivio.esegui(sql);
+    const QString emesseprima = emesse();
+    const auto esito = esporta(c.bloccante ? QStringList{QStringLiteral("--si"), QStringLiteral("--segna-emessa")}
+                                           : QStringList{QStringLiteral("--segna-emessa")});
+    EXPECT_EQ(esito.codice, 1) << esito.uscita.toStdString();
+    EXPECT_TRUE(esito.errori.contains(QString::fromUtf8(c.messaggio))) << esito.errori.toStdString();
+    if (c.bloccante) {
+        EXPECT_TRUE(esito.errori.contains(QStringLiteral("BLOCCANTE")) || esito.errori.contains(QStringLiteral("ns. banca")))
+            << esito.errori.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_EQ(emesse(), emesseprima);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, LottoNonEsportabile,
+    ::testing::Values(
+        CasoLotto{"Pagata", "UPDATE SCADCLI SET PAGATO=1 WHERE CODICEINTERNO=11", true,
+                  "Doc. 11 del 15/01/2024, cliente C2, rata 1: Scadenza già pagata"},
+        CasoLotto{"ImportoZero", "UPDATE SCADCLI SET IMPORTORATA=0 WHERE CODICEINTERNO=11", true,
+                  "Importo rata \"0,00\" non valido"},
+        CasoLotto{"NotaCredito", "UPDATE SCADCLI SET TIPODOC=1 WHERE CODICEINTERNO=11;UPDATE INTSCAC SET SELEZIONE1=2", true,
+                  "Doc. 11 del 15/01/2024, cliente C2, rata 1: Nota credito"},
+        CasoLotto{"GiaEmessa", "UPDATE SCADCLI SET EMESSARICHIESTAPAGAMENTO=1 WHERE CODICEINTERNO=11", false,
+                  "Doc. 11 del 15/01/2024, cliente C2, rata 1: Richiesta di pagamento già emessa"},
+        CasoLotto{"TipoNonRiba", "UPDATE SCADCLI SET TIPOPAGAMENTO=2 WHERE CODICEINTERNO=11", false,
+                  "Doc. 11 del 15/01/2024, cliente C2, rata 1: Tipo pagamento \"2\" non di tipo RiBa"},
+        CasoLotto{"AbiNsBancaCorto", "UPDATE BANCHE SET CODICEBANCAABI='503' WHERE CODICE=7", true,
+                  "Codice ABI ns. banca (\"7\") \"503\" errato"},
+        CasoLotto{"CabNsBancaNonNumerico", "UPDATE BANCHE SET CODICESPORTELLOCAB='2040X' WHERE CODICE=7", true,
+                  "Codice CAB ns. banca (\"7\") \"2040X\" errato"},
+        CasoLotto{"AbiDebitoreNonNumerico", "UPDATE SCADCLI SET CODICEBANCAABI='3X69' WHERE CODICEINTERNO=11", true,
+                  "Codice ABI \"3X69\" errato"},
+        CasoLotto{"CabDebitoreNonNumerico", "UPDATE SCADCLI SET CODICESPORTELLOCAB='016O0' WHERE CODICEINTERNO=11", true,
+                  "Codice CAB \"016O0\" errato"}),
+    [](const ::testing::TestParamInfo<CasoLotto> &i) { return std::string(i.param.nome); });
+
+// A bill issued before and marked to be issued again goes into the file
+// without a question.
+TEST_F(ComandoEsportaRiba, BillMarkedForReissueIsExportedAgain) {
+    archivio.esegui(QStringLiteral("UPDATE SCADCLI SET EMESSARICHIESTAPAGAMENTO=1, RIEMISSIONE=1 WHERE CODICEINTERNO=11"));
+    const auto esito = esporta();
+    ASSERT_EQ(esito.codice, 0) << esito.errori.toStdString();
+    EXPECT_EQ(esito.righe().last(), QStringLiteral("2;1334,56"));
+    EXPECT_TRUE(QFile::exists(file()));
+}
+
 } // namespace

@@ -253,6 +253,38 @@ TEST_F(RiepScad, PopulationCopiesTheInstallmentsOfTheUserAndLeavesOtherUsersAlon
               u("F1;%1;125.00;100.00;20.00;5.00|F2;-1;-1.00;7.00;0.00;0.00").arg(idCar));
 }
 
+// Document 41's two installments grouped under the head "41+": the head
+// stands for what its members already are, so the month counts the
+// members once, in either mode, and finds nothing missing.
+TEST_F(RiepScad, GroupHeadAndItsMembersCountOnce) {
+    Rata r;
+    r.numero = u("41");
+    r.importo = u("60.00");
+    test::rata(archivio, r);
+    r.importo = u("40.00");
+    test::rata(archivio, r);
+    test::fatturaDi(archivio, r, u("100.00"));
+    Rata capo = r;
+    capo.numero = u("41+");
+    capo.linea = u("NO LINEA");
+    capo.importo = u("100.00");
+    test::rata(archivio, capo);
+    const qint64 inizio = archivio.valore(u("SELECT MIN(CODICEINTERNO) FROM SCADCLI WHERE NUMERODOCUMENTO='41'")).toLongLong();
+    const qint64 testa = archivio.valore(u("SELECT CODICEINTERNO FROM SCADCLI WHERE NUMERODOCUMENTO='41+'")).toLongLong();
+    archivio.esegui(u("UPDATE SCADCLI SET CODICEINTRAGGRUPP=? WHERE CODICEINTERNO=?"), {-inizio, testa});
+    archivio.esegui(u("UPDATE SCADCLI SET RAGGRUPPATO=1, CODICEINTRAGGRUPP=? WHERE NUMERODOCUMENTO='41'"), {testa});
+
+    for (int modo : {0, 1}) {
+        SCOPED_TRACE(modo);
+        TController c = controller();
+        c.Verifica(filtro(0, 2024, modo == 0 ? 3 : 4, modo));
+        EXPECT_EQ(c.Memo(), (QStringList{u("Inizio verifica"), u("Fine verifica")}));
+        EXPECT_EQ(archivio.testo(u("SELECT COUNT(*) || ';' || SUM(IMPORTORATA) || ';' || LIST(DISTINCT NUMERODOCUMENTO) "
+                                   "FROM RIEPSCADCLI WHERE UTENTE=1")),
+                  u("2;100.00;41"));
+    }
+}
+
 // ---- the pages of the print, without a database
 
 GruppoRiepilogo gruppo(const char *modalita, int righe, const char *numero = "1") {
@@ -343,9 +375,9 @@ TEST(ImpaginazioneRiepScad, TotalsCountEachDocumentOnceAndTheNoteFollowsTheGrand
     EXPECT_EQ(TitoloStampa(filtro(0, 2024, 2, 1)), u("Scadenze in pagamento nel mese di FEBBRAIO 2024"));
 }
 
-TEST(ImpaginazioneRiepScad, TextIsCleanedWithTheApostropheDoubled) {
+TEST(ImpaginazioneRiepScad, TextIsCleanedWithTheApostropheAsStored) {
     const std::pair<const char *, const char *> casi[] = {
-        {"Bar dell'Angolo", "Bar dell''Angolo"}, {"Riga\r\n", "Riga"},       {"Riga\n\n", "Riga "},
+        {"Bar dell'Angolo", "Bar dell'Angolo"}, {"Riga\r\n", "Riga"},       {"Riga\n\n", "Riga "},
         {"Uno\r\nDue\nTre", "Uno Due Tre"},      {"Molti    spazi", "Molti spazi"}, {"Nuova\n riga", "Nuova riga"},
     };
     for (const auto &[testo, atteso] : casi) EXPECT_EQ(PulisciTesto(u(testo)), u(atteso)) << testo;
@@ -406,9 +438,9 @@ TEST_F(RiepScadStampaTabelle, EngineReadsThePagesFromThePrintTablesWhichAreEmpti
     EXPECT_EQ(testate[0], u("1|2024|Marzo|Scadenze documenti emessi nel mese di MARZO 2024"));
     EXPECT_EQ(righe[0].split(u("#")),
               (QStringList{u("1:1:1:::::"), u("1:2:2:Riba::::"), u("1:3:1:::::"), u("1:4:3:::::"),
-                           u("1:5:4:Bar dell''Angolo:3:300.00:100.00:2024-04-30"),
-                           u("1:6:4:Bar dell''Angolo:3:300.00:100.00:2024-05-31"),
-                           u("1:7:4:Bar dell''Angolo:3:300.00:100.00:2024-06-30"), u("1:8:5:Totale Riba::300.00:300.00:"),
+                           u("1:5:4:Bar dell'Angolo:3:300.00:100.00:2024-04-30"),
+                           u("1:6:4:Bar dell'Angolo:3:300.00:100.00:2024-05-31"),
+                           u("1:7:4:Bar dell'Angolo:3:300.00:100.00:2024-06-30"), u("1:8:5:Totale Riba::300.00:300.00:"),
                            u("1:9:1:::::"), u("1:10:6:::::"), u("1:11:7:Totale generale:1:300.00:300.00:")}));
     const qint64 codice = archivio.valore(u("SELECT GEN_ID(BRIVOCOUNTER, 0) FROM RDB$DATABASE")).toLongLong();
     const QStringList xml = richiesta.split(u("\n"));
