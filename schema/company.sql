@@ -1585,7 +1585,28 @@ CREATE TABLE ST_RIEPCORR_R (
   CONSTRAINT ST_RIEPCORR_R_PK PRIMARY KEY (CODICESESSIONE, NPAGINA, NRIGA)
 );
 
+-- The print session codes of the printouts under way: each is an insert its
+-- printout never commits, so the table stays empty and a code whose key is
+-- free belongs to a printout that is gone (its rows in the print tables are
+-- left over).
+CREATE TABLE ST_STAMPEINCORSO (
+  CODICESESSIONE INTEGER NOT NULL,
+  CONSTRAINT ST_STAMPEINCORSO_PK PRIMARY KEY (CODICESESSIONE)
+);
+
 CREATE GENERATOR BRIVOCOUNTER;
+
+-- Who got which mailed summary: IMPRONTA is the SHA-256 (hex) of the mail's
+-- subject and text, DESTINATARIO the address in lower case. A row is
+-- committed once the server has taken the message, so a summary is mailed
+-- once to each recipient.
+CREATE TABLE RIEPILOGHIINVIATI (
+  IMPRONTA VARCHAR(64) NOT NULL,
+  DESTINATARIO VARCHAR(254) NOT NULL,
+  OGGETTO VARCHAR(254),
+  DATAINVIO TIMESTAMP,
+  CONSTRAINT RIEPILOGHIINVIATI_PK PRIMARY KEY (IMPRONTA, DESTINATARIO)
+);
 
 -- ===========================================================================
 -- Window placements and list grid layouts

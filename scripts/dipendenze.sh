@@ -9,7 +9,7 @@ PACCHETTI=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libxlsxwriter-dev poppler-utils
-  libcurl4-openssl-dev python3-aiosmtpd
+  libcurl4-openssl-dev python3-aiosmtpd openssl
 )
 
 mancanti=()

@@ -89,6 +89,7 @@ extern "C" __attribute__((visibility("default"))) std::int32_t ShowBrivo11UniFor
         if (!sessione.ApriArchivio()) return brivo::kFallito;
         brivo::Lavoro lavoro = brivo::CaricaTabelleStampa(sessione.IBDatabase1, *richiesta);
         lavoro.utente = utente;
+        lavoro.mail.unaVoltaPerDestinatario = true;
         return brivo::EseguiLavoro(lavoro, {messaggi.get(), &brivo::InviaPostaLavoro});
     });
 }

@@ -1,14 +1,15 @@
 #include "Esportazione.h"
 
+#include "Errore.h"
 #include "Formati.h"
+#include "ScritturaAtomica.h"
 #include "StampaRavo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -31,12 +32,6 @@ QString campoCsv(const QString &v) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-// A file beside the target, renamed onto it when complete.
-QString provvisorio(const QString &percorso) {
-    return QFileInfo(percorso).absolutePath() + QStringLiteral("/.") + QFileInfo(percorso).fileName() +
-           QStringLiteral(".parziale");
-}
-
 bool cartellaPresente(const QString &percorso, QString &errore) {
     const QString cartella = QFileInfo(percorso).absolutePath();
     if (QFileInfo(cartella).isDir()) return true;
@@ -44,43 +39,37 @@ bool cartellaPresente(const QString &percorso, QString &errore) {
     return false;
 }
 
-bool sostituisci(const QString &parziale, const QString &percorso, QString &errore) {
-    QFile::remove(percorso);
-    if (QFile::rename(parziale, percorso)) return true;
-    QFile::remove(parziale);
-    errore = QStringLiteral("Impossibile scrivere il file \"%1\"").arg(percorso);
-    return false;
-}
-
 } // namespace
 
-bool ScriviPdf(const Impaginazione &pagine, const QString &percorso, const QString &titolo, QString &errore) {
+bool ScriviPdf(const Impaginazione &pagine, const QString &percorso, const QString &titolo, bool sostituisci,
+               QString &errore) {
     if (!cartellaPresente(percorso, errore)) return false;
-    const QString parziale = provvisorio(percorso);
-    bool ok = false;
-    {
-        QPdfWriter pdf(parziale);
-        pdf.setTitle(titolo);
-        pdf.setCreator(QStringLiteral("Quiral"));
-        pdf.setResolution(300);
-        pdf.setPageLayout(pagine.layoutPagina());
-        ok = pagine.disegna(pdf);
-    }
-    if (!ok || !QFileInfo::exists(parziale)) {
-        QFile::remove(parziale);
-        errore = QStringLiteral("Impossibile scrivere il file PDF \"%1\"").arg(percorso);
+    try {
+        ScritturaAtomica file(percorso, sostituisci);
+        bool ok = false;
+        {
+            QPdfWriter pdf(&file.File());
+            pdf.setTitle(titolo);
+            pdf.setCreator(QStringLiteral("Quiral"));
+            pdf.setResolution(300);
+            pdf.setPageLayout(pagine.layoutPagina());
+            ok = pagine.disegna(pdf);
+        }
+        if (!ok || file.File().size() == 0) {
+            errore = QStringLiteral("Impossibile scrivere il file PDF \"%1\"").arg(percorso);
+            return false;
+        }
+        file.Conferma();
+    } catch (const Errore &e) {
+        errore = e.testo();
         return false;
     }
-    return sostituisci(parziale, percorso, errore);
+    return true;
 }
 
-bool ScriviCsv(const Lavoro &lavoro, const Impaginazione &pagine, const QString &percorso, QString &errore) {
+bool ScriviCsv(const Lavoro &lavoro, const Impaginazione &pagine, const QString &percorso, bool sostituisci,
+               QString &errore) {
     if (!cartellaPresente(percorso, errore)) return false;
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly)) {
-        errore = QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(percorso, f.errorString());
-        return false;
-    }
     QByteArray testo("\xEF\xBB\xBF");
     QStringList titoli;
     for (const ColonnaStampata &c : pagine.colonne()) titoli << campoCsv(c.titolo);
@@ -90,16 +79,26 @@ bool ScriviCsv(const Lavoro &lavoro, const Impaginazione &pagine, const QString 
         for (const ColonnaStampata &c : pagine.colonne()) campi << campoCsv(c.campo < r.size() ? r[c.campo] : QString());
         testo += campi.join(QLatin1Char(';')).toUtf8() + "\r\n";
     });
-    if (f.write(testo) != testo.size() || !f.commit()) {
-        errore = QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(percorso, f.errorString());
+    try {
+        scriviFileAtomico(percorso, testo, sostituisci);
+    } catch (const Errore &e) {
+        errore = e.testo();
         return false;
     }
     return true;
 }
 
-bool ScriviXlsx(const Lavoro &lavoro, const Impaginazione &pagine, const QString &percorso, QString &errore) {
+bool ScriviXlsx(const Lavoro &lavoro, const Impaginazione &pagine, const QString &percorso, bool sostituisci,
+                QString &errore) {
     if (!cartellaPresente(percorso, errore)) return false;
-    const QString parziale = provvisorio(percorso);
+    // The writer wants a file name: the workbook is made in a private
+    // folder, then written in place as every other file.
+    QTemporaryDir privata;
+    if (!privata.isValid()) {
+        errore = QStringLiteral("Impossibile scrivere il file \"%1\"").arg(percorso);
+        return false;
+    }
+    const QString parziale = privata.filePath(QStringLiteral("cartella.xlsx"));
     const QByteArray nome = QFile::encodeName(parziale);
     lxw_workbook *libro = workbook_new(nome.constData());
     if (!libro) {
@@ -150,27 +149,33 @@ bool ScriviXlsx(const Lavoro &lavoro, const Impaginazione &pagine, const QString
         }
         ++riga;
     });
-    if (workbook_close(libro) != LXW_NO_ERROR) {
-        QFile::remove(parziale);
+    QFile fatto(parziale);
+    if (workbook_close(libro) != LXW_NO_ERROR || !fatto.open(QIODevice::ReadOnly)) {
         errore = QStringLiteral("Impossibile scrivere il file \"%1\"").arg(percorso);
         return false;
     }
-    return sostituisci(parziale, percorso, errore);
+    try {
+        scriviFileAtomico(percorso, fatto.readAll(), sostituisci);
+    } catch (const Errore &e) {
+        errore = e.testo();
+        return false;
+    }
+    return true;
 }
 
 bool EsportaFile(const Lavoro &lavoro, const Impaginazione &pagine, const QString &tipo, const QString &percorso,
-                 QString &errore) {
+                 bool sostituisci, QString &errore) {
     if (percorso.trimmed().isEmpty()) {
         errore = QStringLiteral("Nome del file di esportazione non indicato");
         return false;
     }
-    if (tipo == QLatin1String("CSV")) return ScriviCsv(lavoro, pagine, percorso, errore);
-    if (tipo == QLatin1String("XLS") || tipo == QLatin1String("XLSX")) return ScriviXlsx(lavoro, pagine, percorso, errore);
+    if (tipo == QLatin1String("CSV")) return ScriviCsv(lavoro, pagine, percorso, sostituisci, errore);
+    if (tipo == QLatin1String("XLS") || tipo == QLatin1String("XLSX")) return ScriviXlsx(lavoro, pagine, percorso, sostituisci, errore);
     if (tipo == QLatin1String("RTF")) {
         errore = QStringLiteral("Esportazione in formato RTF non disponibile: scegliere PDF, CSV o XLS");
         return false;
     }
-    return ScriviPdf(pagine, percorso, lavoro.titolo, errore);
+    return ScriviPdf(pagine, percorso, lavoro.titolo, sostituisci, errore);
 }
 
 } // namespace brivo

@@ -66,6 +66,7 @@ void leggiParametri(QXmlStreamReader &x, Lavoro &l) {
             l.file.nome = f.value(QStringLiteral("Nome"));
             l.file.generaImplicitamente = uno(f.value(QStringLiteral("GeneraImplicitamente")));
             l.file.mostraSubito = uno(f.value(QStringLiteral("MostraSubito")));
+            l.file.sostituisci = uno(f.value(QStringLiteral("Sostituisci")));
         } else {
             const QString v = testoFoglia(x);
             if (n == u"Report") l.report = v;
@@ -223,6 +224,7 @@ std::optional<RichiestaRavoForm> LeggiRichiestaRavoForm(const QByteArray &testo,
         l.file.nome = file;
         l.file.tipo = QStringLiteral("PDF");
         l.file.generaImplicitamente = true;
+        l.file.sostituisci = ha("SostituisciFile");
     }
     MailLavoro &m = l.mail;
     m.indirizzo = v("IndirizzoMail");
@@ -236,6 +238,7 @@ std::optional<RichiestaRavoForm> LeggiRichiestaRavoForm(const QByteArray &testo,
     m.account = v("Mail_UserName");
     m.password = v("Mail_Password");
     m.smtp = v("Mail_Smtp");
+    m.certificatiCA = v("Mail_CertificatiCA");
     const QString porta = v("Mail_SmtpPorta").trimmed();
     m.porta = porta.isEmpty() ? 25 : porta.toInt();
     return r;

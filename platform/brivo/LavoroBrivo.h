@@ -44,8 +44,11 @@ struct MailLavoro {
     QString programma;
     QStringList allegati;
     bool impostazioniNelLavoro = false;
-    QString smtp, account, password, mittente, nomeMittente;
+    QString smtp, account, password, mittente, nomeMittente, certificatiCA;
     int porta = 25;
+    // Each recipient gets the mail once (the summaries): a run again sends
+    // only to those who did not get it.
+    bool unaVoltaPerDestinatario = false;
 };
 
 struct FileLavoro {
@@ -53,6 +56,7 @@ struct FileLavoro {
     QString nome;
     bool generaImplicitamente = false;
     bool mostraSubito = false;
+    bool sostituisci = false; // an existing file replaced without asking
 };
 
 struct Lavoro {

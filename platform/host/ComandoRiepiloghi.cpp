@@ -6,6 +6,7 @@
 #include "Comandi.h"
 
 #include "Argomenti.h"
+#include "FileUscita.h"
 #include "Formati.h"
 #include "RiepController.h"
 #include "SessioneComando.h"
@@ -20,19 +21,21 @@ namespace {
 
 const QString kUsoFatture = QStringLiteral(
     "Uso: quiral riepilogo-fatture --linea L --anno AAAA --mese M [--giorno-inizio G] [--giorno-fine G]\n"
-    "                              [--tipi T1,T2] (--pdf FILE | --mail) [--installazione DIR] [--utente N]\n"
+    "                              [--tipi T1,T2] (--pdf FILE | --mail) [--si] [--installazione DIR] [--utente N]\n"
     "  --linea: la linea delle fatture (tipo FT), configurata nelle impostazioni dei riepiloghi\n"
     "  --giorno-inizio, --giorno-fine: i giorni del mese (predefiniti: l'ultimo del mese)\n"
     "  --tipi: i tipi documento, separati da virgola (predefinito: il tipo predefinito della linea)\n"
     "  --pdf: il file PDF che il motore di stampa scrive\n"
-    "  --mail: il PDF nella cartella della linea, inviato ai destinatari dei riepiloghi");
+    "  --mail: il PDF nella cartella della linea, inviato ai destinatari dei riepiloghi\n"
+    "  --si: sostituisce il file PDF se esiste già");
 
 const QString kUsoCorrispettivi = QStringLiteral(
-    "Uso: quiral riepilogo-corrispettivi --linea L --anno AAAA --mese M (--pdf FILE | --mail)\n"
+    "Uso: quiral riepilogo-corrispettivi --linea L --anno AAAA --mese M (--pdf FILE | --mail) [--si]\n"
     "                                    [--installazione DIR] [--utente N]\n"
     "  --linea: la linea dei corrispettivi (tipo CORR), configurata nelle impostazioni dei riepiloghi\n"
     "  --pdf: il file PDF che il motore di stampa scrive\n"
-    "  --mail: il PDF nella cartella della linea, inviato ai destinatari dei riepiloghi");
+    "  --mail: il PDF nella cartella della linea, inviato ai destinatari dei riepiloghi\n"
+    "  --si: sostituisce il file PDF se esiste già");
 
 // The options both commands share, read and checked; the usage's exit
 // status in 'esito' when they are wrong.
@@ -40,6 +43,7 @@ struct Comuni {
     QString linea;
     int anno = 0, mese = 0;
     bool mail = false;
+    bool si = false;
     QString pdf;
 };
 
@@ -51,7 +55,7 @@ bool intero(const QString &testo, int minimo, int massimo, int &valore) {
 
 std::optional<int> leggiComuni(const Argomenti &a, const QString &uso, const QStringList &proprie, Comuni &c) {
     QStringList ammesse{QStringLiteral("linea"), QStringLiteral("anno"), QStringLiteral("mese"), QStringLiteral("pdf"),
-                        QStringLiteral("mail"),  QStringLiteral("help")};
+                        QStringLiteral("mail"),  QStringLiteral("si"),   QStringLiteral("help")};
     ammesse << proprie << SessioneComando::opzioniComuni();
     if (!a.controlla(ammesse)) return usoSbagliato(uso);
     if (!a.posizionali().isEmpty())
@@ -64,6 +68,7 @@ std::optional<int> leggiComuni(const Argomenti &a, const QString &uso, const QSt
     if (!intero(a.valore(QStringLiteral("mese")), 1, 12, c.mese))
         return usoSbagliato(uso, QStringLiteral("Mese non valido: \"%1\"").arg(a.valore(QStringLiteral("mese"))));
     c.mail = a.ha(QStringLiteral("mail"));
+    c.si = a.ha(QStringLiteral("si"));
     if (c.mail == a.ha(QStringLiteral("pdf")))
         return usoSbagliato(uso, QStringLiteral("Indicare --pdf FILE oppure --mail"));
     if (!c.mail) {
@@ -74,6 +79,7 @@ std::optional<int> leggiComuni(const Argomenti &a, const QString &uso, const QSt
         if (DecodificaTestoStampa(CodificaTestoStampa(c.pdf)) != c.pdf)
             return usoSbagliato(uso, QStringLiteral("Nome del file PDF non ammesso (caratteri non rappresentabili): \"%1\"")
                                          .arg(a.valore(QStringLiteral("pdf"))));
+        if (const auto rifiuto = ControllaFileUscita(c.pdf, c.si)) return rifiuto;
     }
     return std::nullopt;
 }
@@ -86,6 +92,7 @@ int esegui(SessioneComando &sessione, const Comuni &c,
     qputenv("QUIRAL_INSTALLAZIONE", sessione.sessione().Installazione().toUtf8());
     riepiloghi::TOpzioniRiepilogo opzioni;
     opzioni.FilePdf = c.pdf;
+    opzioni.SostituisciPdf = c.si;
     riepiloghi::TController controller(sessione.sessione(), opzioni);
     const riepiloghi::TMessaggio esito = stampa(controller, c.mail ? riepiloghi::kMail : riepiloghi::kSoloPdf);
     if (!esito.vuoto()) {
@@ -99,7 +106,7 @@ int esegui(SessioneComando &sessione, const Comuni &c,
 } // namespace
 
 int ComandoRiepilogoFatture(const QStringList &lista) {
-    const Argomenti a(lista, {QStringLiteral("mail"), QStringLiteral("help")});
+    const Argomenti a(lista, {QStringLiteral("mail"), QStringLiteral("si"), QStringLiteral("help")});
     if (a.aiuto()) return mostraUso(kUsoFatture);
     Comuni c;
     const QStringList proprie{QStringLiteral("giorno-inizio"), QStringLiteral("giorno-fine"), QStringLiteral("tipi")};
@@ -127,7 +134,7 @@ int ComandoRiepilogoFatture(const QStringList &lista) {
 }
 
 int ComandoRiepilogoCorrispettivi(const QStringList &lista) {
-    const Argomenti a(lista, {QStringLiteral("mail"), QStringLiteral("help")});
+    const Argomenti a(lista, {QStringLiteral("mail"), QStringLiteral("si"), QStringLiteral("help")});
     if (a.aiuto()) return mostraUso(kUsoCorrispettivi);
     Comuni c;
     if (const auto uscita = leggiComuni(a, kUsoCorrispettivi, {}, c)) return *uscita;

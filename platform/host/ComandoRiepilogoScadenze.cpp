@@ -7,6 +7,7 @@
 #include "Comandi.h"
 
 #include "Argomenti.h"
+#include "FileUscita.h"
 #include "Formati.h"
 #include "RiepScadDati.h"
 #include "SessioneComando.h"
@@ -22,12 +23,13 @@ namespace {
 
 const QString kUso = QStringLiteral(
     "Uso: quiral riepilogo-scadenze --tipo 0|1 --anno AAAA --mese M [--modo 0|1] [--mesi-verifica N]\n"
-    "                               [--pdf FILE] [--installazione DIR] [--utente N]\n"
+    "                               [--pdf FILE [--si]] [--installazione DIR] [--utente N]\n"
     "  --tipo 0: scadenze clienti; 1: fornitori\n"
     "  --anno, --mese: il mese del riepilogo (mese da 1 a 12)\n"
     "  --modo 0: scadenze dei documenti del mese (predefinito); 1: scadenze che cadono nel mese\n"
     "  --mesi-verifica: i mesi in cui cercare le fatture senza scadenze (predefinito 6)\n"
     "  --pdf: stampa anche il riepilogo in quel file PDF\n"
+    "  --si: sostituisce il file PDF se esiste già\n"
     "  Il riepilogo della verifica va sullo standard output; una situazione bloccante o\n"
     "  delle segnalazioni terminano con 1 e il messaggio sullo standard error");
 
@@ -42,11 +44,11 @@ std::optional<int> intero(const QString &testo, int minimo, int massimo) {
 } // namespace
 
 int ComandoRiepilogoScadenze(const QStringList &lista) {
-    const Argomenti a(lista, {QStringLiteral("help")});
+    const Argomenti a(lista, {QStringLiteral("si"), QStringLiteral("help")});
     if (a.aiuto()) return mostraUso(kUso);
     QStringList ammesse{QStringLiteral("tipo"),  QStringLiteral("anno"),          QStringLiteral("mese"),
                         QStringLiteral("modo"),  QStringLiteral("mesi-verifica"), QStringLiteral("pdf"),
-                        QStringLiteral("help")};
+                        QStringLiteral("si"),    QStringLiteral("help")};
     ammesse << SessioneComando::opzioniComuni();
     if (!a.controlla(ammesse)) return usoSbagliato(kUso);
     if (!a.posizionali().isEmpty())
@@ -87,6 +89,7 @@ int ComandoRiepilogoScadenze(const QStringList &lista) {
             stampaRiga(stderr, QStringLiteral("Cartella inesistente: \"%1\"").arg(QFileInfo(pdf).absolutePath()));
             return 1;
         }
+        if (const auto rifiuto = ControllaFileUscita(pdf, a.ha(QStringLiteral("si")))) return *rifiuto;
     }
 
     SessioneComando sessione(a);
@@ -101,6 +104,7 @@ int ComandoRiepilogoScadenze(const QStringList &lista) {
         TOpzioniStampaRiepScad opzioni;
         opzioni.azione = TOpzioniStampaRiepScad::FilePdf;
         opzioni.filePdf = pdf;
+        opzioni.sostituisciPdf = a.ha(QStringLiteral("si"));
         esito = controller.Stampa(filtro, opzioni);
         const TRiepScadVerifica *v = controller.UltimaVerifica();
         if (esito.vuoto() && v && v->TrovatoQualcosa()) esito = {TMessaggio::Avviso, riepscad::kOperazioneCompletata};

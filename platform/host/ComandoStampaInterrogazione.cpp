@@ -7,6 +7,7 @@
 
 #include "Argomenti.h"
 #include "Avanzamento.h"
+#include "FileUscita.h"
 #include "InterrogazioneComando.h"
 #include "SessioneComando.h"
 #include "StampaIntScad.h"
@@ -19,21 +20,22 @@
 namespace {
 
 const QString kUso = QStringLiteral(
-    "Uso: quiral stampa-interrogazione --tipo 0|1 (--titolo T | --id N) [--storico] --pdf FILE\n"
+    "Uso: quiral stampa-interrogazione --tipo 0|1 (--titolo T | --id N) [--storico] --pdf FILE [--si]\n"
     "                                  [--installazione DIR] [--utente N]\n"
     "  --tipo 0: interrogazioni scadenze clienti; 1: fornitori\n"
     "  --titolo, --id: l'interrogazione da stampare (con --storico, la storicizzazione)\n"
     "  --pdf: il file PDF che il motore di stampa scrive\n"
+    "  --si: sostituisce il file PDF se esiste già\n"
     "  Le discrepanze tra i dati bancari delle scadenze e l'anagrafica clienti\n"
     "  sono elencate sullo standard error, per informazione");
 
 } // namespace
 
 int ComandoStampaInterrogazione(const QStringList &lista) {
-    const Argomenti a(lista, {QStringLiteral("storico"), QStringLiteral("help")});
+    const Argomenti a(lista, {QStringLiteral("storico"), QStringLiteral("si"), QStringLiteral("help")});
     InterrogazioneComando scelta;
-    if (const auto esito =
-            LeggiInterrogazioneComando(a, {QStringLiteral("storico"), QStringLiteral("pdf")}, kUso, std::nullopt, scelta))
+    if (const auto esito = LeggiInterrogazioneComando(
+            a, {QStringLiteral("storico"), QStringLiteral("pdf"), QStringLiteral("si")}, kUso, std::nullopt, scelta))
         return *esito;
     if (a.valore(QStringLiteral("pdf")).trimmed().isEmpty())
         return usoSbagliato(kUso, QStringLiteral("Manca l'opzione --pdf"));
@@ -47,10 +49,13 @@ int ComandoStampaInterrogazione(const QStringList &lista) {
         stampaRiga(stderr, QStringLiteral("Cartella inesistente: \"%1\"").arg(QFileInfo(pdf).absolutePath()));
         return 1;
     }
+    const bool si = a.ha(QStringLiteral("si"));
+    if (const auto rifiuto = ControllaFileUscita(pdf, si)) return *rifiuto;
 
     return SuInterrogazione(a, scelta, false, [&](SessioneComando &sessione, const auto &definizione) {
         stampaintscad::OpzioniStampa opzioni;
         opzioni.filePdf = pdf;
+        opzioni.sostituisciPdf = si;
         opzioni.mostraDiscrepanze = [](const QStringList &discrepanze) {
             stampaRiga(stderr, QStringLiteral("Elenco discrepanze dati banche anagrafica cliente/scadenze"));
             for (const QString &r : discrepanze) stampaRiga(stderr, r);

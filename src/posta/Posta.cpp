@@ -32,6 +32,7 @@ Impostazioni LeggiImpostazioni(TTabXForm &sessione) {
     i.password = sessione.ValoreTabX(QStringLiteral("PasswordSegnala"), perUtente);
     i.indirizzo = valore("IndirizzoSegnala");
     i.descrizione = valore("DescrAccountSegnala");
+    i.certificatiCA = valore("CertificatiCASegnala");
     return i;
 }
 
@@ -133,6 +134,10 @@ void Invia(const Impostazioni &imp, const Messaggio &msg) {
         throw ErroreInvio(Tipo::Destinatario, destinatario.isEmpty()
                                                   ? QStringLiteral("Indirizzo del destinatario mancante")
                                                   : QStringLiteral("Indirizzo del destinatario \"%1\" non valido").arg(destinatario));
+    const QString certificati = imp.certificatiCA.trimmed();
+    if (!certificati.isEmpty() && !QFileInfo(certificati).isFile())
+        throw ErroreInvio(Tipo::Impostazioni,
+                          QStringLiteral("File dei certificati del server SMTP \"%1\" non trovato").arg(certificati));
     for (const QString &allegato : msg.allegati)
         if (!QFileInfo(allegato).isFile())
             throw ErroreInvio(Tipo::Impostazioni, QStringLiteral("Allegato \"%1\" non trovato").arg(allegato));
@@ -143,20 +148,25 @@ void Invia(const Impostazioni &imp, const Messaggio &msg) {
     CURL *c = curl.get();
 
     // Port 465 speaks TLS from the first byte; any other port starts in
-    // clear and moves to TLS when the server offers STARTTLS.
+    // clear and moves to TLS through STARTTLS: required when a password is
+    // to travel, taken when offered otherwise.
     const QString server = imp.server.trimmed();
     const QByteArray url = QStringLiteral("%1://%2:%3").arg(imp.porta == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"),
                                                             server.contains(QLatin1Char(':')) ? QLatin1Char('[') + server + QLatin1Char(']') : server)
                                .arg(imp.porta)
                                .toUtf8();
     const QByteArray account = imp.account.toUtf8();
+    const QByteArray fileCertificati = QFile::encodeName(certificati);
     const QByteArray password = imp.password.toUtf8();
     const QByteArray da = "<" + mittente.toUtf8() + ">";
     const QByteArray a = "<" + destinatario.toUtf8() + ">";
     char erroreCurl[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(account.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!fileCertificati.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, fileCertificati.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, 300L);
@@ -226,10 +236,17 @@ void Invia(const Impostazioni &imp, const Messaggio &msg) {
         throw ErroreInvio(Tipo::Autenticazione,
                           QStringLiteral("Il server SMTP %1 ha rifiutato l'accesso con l'account \"%2\":\r%3")
                               .arg(luogo, imp.account, dettaglio));
+    case CURLE_USE_SSL_FAILED:
+        // The server did not offer STARTTLS, or refused it: the password
+        // would have travelled in clear, so nothing was sent.
+        throw ErroreInvio(Tipo::Connessione,
+                          QStringLiteral("Il server SMTP %1 non ha concesso una connessione cifrata (TLS): la mail non è "
+                                         "stata inviata, per non trasmettere in chiaro la password dell'account \"%2\".\r"
+                                         "Verificare nei parametri server e porta SMTP:\r%3")
+                              .arg(luogo, imp.account, dettaglio));
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_USE_SSL_FAILED:
         throw ErroreInvio(Tipo::Connessione,
                           QStringLiteral("Connessione sicura (TLS) con il server SMTP %1 non riuscita:\r%2").arg(luogo, dettaglio));
     case CURLE_READ_ERROR:

@@ -12,7 +12,8 @@ namespace posta {
 
 // Where and as whom the mail leaves: the SMTP server, its port, the
 // account and password (no authentication when the account is empty), the
-// sender's address and the name shown with it.
+// sender's address and the name shown with it, and the file of the
+// certificates that vouch for the server (empty: the system's).
 struct Impostazioni {
     QString server;
     int porta = 25;
@@ -20,13 +21,14 @@ struct Impostazioni {
     QString password;
     QString indirizzo;
     QString descrizione;
+    QString certificatiCA;
 };
 
 // The mail settings of the company ("SmtpSegnala", "PortaSmtpSegnala",
 // "NomeAccountSegnala", "PasswordSegnala", "IndirizzoSegnala",
-// "DescrAccountSegnala"): company-wide, or the session user's own rows when
-// "CriteriParMail" is "U". An empty port is 25; a port that is not a number
-// from 1 to 65535 throws Errore.
+// "DescrAccountSegnala", "CertificatiCASegnala"): company-wide, or the
+// session user's own rows when "CriteriParMail" is "U". An empty port is
+// 25; a port that is not a number from 1 to 65535 throws Errore.
 Impostazioni LeggiImpostazioni(TTabXForm &sessione);
 
 // One message: one recipient, subject, plain-text body (any line breaks),
@@ -52,9 +54,13 @@ private:
     Tipo tipo_;
 };
 
-// Sends the message; throws ErroreInvio when it did not leave. The
-// connection is upgraded to TLS when the server offers it (port 465 speaks
-// TLS from the start); the password is never written in a message or log.
+// Sends the message; throws ErroreInvio when it did not leave. Port 465
+// speaks TLS from the start; on any other port the connection moves to TLS
+// through STARTTLS. With an account TLS is required: a server that does
+// not offer it, or refuses it, gets nothing (neither the password nor the
+// message) and the refusal says the encryption is missing; without an
+// account TLS is used when the server offers it. The server's certificate
+// is always verified. The password is never written in a message or log.
 void Invia(const Impostazioni &impostazioni, const Messaggio &messaggio);
 
 } // namespace posta

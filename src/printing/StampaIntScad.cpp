@@ -451,6 +451,7 @@ bool StampaInterrogazione(TDataModuleQuiralF &dm, int tipo, bool storico, std::o
             lavoro.Parametri.File.Nome = opzioni.filePdf;
             lavoro.Parametri.File.GeneraImplicitamente = true;
             lavoro.Parametri.File.MostraSubito = false;
+            lavoro.Parametri.File.Sostituisci = opzioni.sostituisciPdf;
             lavoro.Azione = kAzioneExport;
         }
         fatto = opzioni.esegui ? opzioni.esegui(lavoro) : lavoro.Esegui();

@@ -79,6 +79,7 @@ TStRavoStampa ComponiLavoro(db::Connection &connessione, qint64 codiceSessione, 
 // telling the user why, and throws Errore when it could not be called.
 struct OpzioniStampa {
     QString filePdf;
+    bool sostituisciPdf = false; // an existing file at filePdf may be replaced
     std::function<bool(const TStRavoStampa &)> esegui;
     // The bank-data findings about the session's customer installments,
     // one text each, listed for information: printing goes on afterwards.

@@ -3,6 +3,7 @@
 #include "Errore.h"
 #include "Formati.h"
 #include "LibreriaSuite.h"
+#include "ScritturaAtomica.h"
 #include "Win1252.h"
 
 #include <Statement.h>
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <cmath>
@@ -452,6 +452,7 @@ void TStRavoStampa::ScriviXML(QStringList &righe) const {
         s.valore(3, QStringLiteral("Nome"), CodificaTestoStampa(p.File.Nome));
         s.flag(3, QStringLiteral("GeneraImplicitamente"), p.File.GeneraImplicitamente);
         s.flag(3, QStringLiteral("MostraSubito"), p.File.MostraSubito);
+        if (p.File.Sostituisci) s.flag(3, QStringLiteral("Sostituisci"), true);
         s.chiudi(2, QStringLiteral("File"));
     }
     s.chiudi(1, QStringLiteral("Parametri"));
@@ -523,9 +524,7 @@ void TStRavoStampa::SalvaXML(const QString &percorso) const {
         byte += win1252::codifica(r).byte;
         byte += "\r\n";
     }
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(byte) != byte.size() || !f.commit())
-        throw Errore(QStringLiteral("Impossibile scrivere il file \"%1\":\r%2").arg(percorso, f.errorString()));
+    scriviFileAtomico(percorso, byte, true);
 }
 
 bool TStRavoStampa::LanciaStampa(const QString &percorso) const {
@@ -554,7 +553,11 @@ QString TStRavoStampa::FileLavoro() const {
 bool TStRavoStampa::Esegui() const {
     const QString file = FileLavoro();
     SalvaXML(file);
-    if (!LanciaStampa(file)) return false;
-    QFile::remove(file);
-    return true;
+    // The job holds names and bank coordinates: it goes however the engine
+    // ends, done, failed or thrown.
+    struct Rimuovi {
+        const QString &file;
+        ~Rimuovi() { QFile::remove(file); }
+    } rimuovi{file};
+    return LanciaStampa(file);
 }

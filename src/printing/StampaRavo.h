@@ -115,6 +115,7 @@ struct TStRavoFile {
     QString Nome;
     bool GeneraImplicitamente = false;
     bool MostraSubito = false;
+    bool Sostituisci = false; // an existing file may be replaced without asking
 };
 
 struct TStRavoParametri {
@@ -208,8 +209,8 @@ public:
     // The job as XML lines, each indented three blanks per level.
     void ScriviXML(QStringList &righe) const;
     QStringList ScriviXML() const;
-    // The lines written to the file with Windows line ends. Throws Errore
-    // when the file cannot be written.
+    // The lines written to the file with Windows line ends, whole or not at
+    // all (ScritturaAtomica). Throws Errore when the file cannot be written.
     void SalvaXML(const QString &percorso) const;
 
     // The engine's library and entry as this platform names them.
@@ -223,7 +224,7 @@ public:
     bool LanciaStampa(const QString &percorso) const;
     // Writes the job to a file named by the date and time in the temporary
     // directory (else in the report's), calls the engine and deletes the
-    // file. When the call throws or fails the file stays for inspection; an
+    // file, whatever the end: it holds names and bank coordinates. An
     // exception propagates, a failure is the result false.
     bool Esegui() const;
     // The file Esegui would write now (a free name in the directory).

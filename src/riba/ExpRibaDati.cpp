@@ -60,11 +60,18 @@ TExpRibaDati::Esito TExpRibaDati::Esporta(const QString &percorso, bool segna, M
         messaggi.avviso(QStringLiteral("Il percorso impostato non esiste"));
         return esito;
     }
-    if (file.exists() &&
+    // Only a file is replaced, and only when the user agrees.
+    const StatoDestinazione stato = statoDestinazione(file.absoluteFilePath());
+    if (stato == StatoDestinazione::NonFile) {
+        messaggi.avviso(testoNonFile(file.absoluteFilePath()));
+        return esito;
+    }
+    if (stato == StatoDestinazione::File &&
         !messaggi.domanda(QStringLiteral("Attenzione: il file di destinazione è già esistente.\rSovrascrivere il file?")))
         return esito;
     try {
-        scriviFileAtomico(file.absoluteFilePath(), riba::ContenutoFileRiba(flusso_.righe));
+        scriviFileAtomico(file.absoluteFilePath(), riba::ContenutoFileRiba(flusso_.righe),
+                          stato == StatoDestinazione::File);
     } catch (const Errore &e) {
         messaggi.errore(e.testo());
         return esito;

@@ -43,8 +43,10 @@ public:
         bool scritto = false; // the file holds the preview
         bool segnate = false; // the bills are marked as issued in the session
     };
-    // "&Esporta": refuses an empty preview, a missing folder, an existing
-    // file unless the user agrees to overwrite it; writes the file whole
+    // "&Esporta": refuses an empty preview, a missing folder, a path that
+    // is there but not a regular file (a device, a pipe, a link), an
+    // existing file unless the user agrees to overwrite it; writes the file
+    // whole
     // (the old file or the complete new one, never a part); then, when
     // 'segna', marks every bill of the preview as issued in the session,
     // all in one transaction or none; "Esportazione file terminata". Every

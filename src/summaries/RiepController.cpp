@@ -1,5 +1,7 @@
 #include "RiepController.h"
 
+#include "StampeInCorso.h"
+
 #include "TabX.h"
 
 #include <DbError.h>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <optional>
 
 namespace riepiloghi {
 
@@ -50,6 +53,8 @@ TMessaggio TController::esegui(const Lavoro &l, int modalita) {
     filePdf_.clear();
     db::Connection &ditta = sessione_.IBDatabase1;
     qint64 codice = 0;
+    // Held until the print session's rows are cleared.
+    std::optional<StampaInCorso> inCorso;
     QStringList tabelle;
     for (const TTabellaStampa &t : l.tabelle) tabelle << t.Nome;
     TRichiestaStampa r;
@@ -72,12 +77,15 @@ TMessaggio TController::esegui(const Lavoro &l, int modalita) {
                     filePdf_ = FilePdfRiepilogo(slot.CartellaPdf, l.tipo, l.mese);
                 }
                 r.FilePdf = filePdf_;
+                r.SostituisciFile = opzioni_.SostituisciPdf;
             }
             r.Report = FileReport(sessione_, l.report);
             if (!opzioni_.Motore) ControllaMotore();
 
             codice = NuovoCodiceSessioneStampa(ditta);
+            inCorso.emplace(ditta, codice);
             PreparaTabelleStampa(ditta, l.tabelle, codice);
+            PulisciStampeAbbandonate(ditta, tabelle, codice);
             TTotaliDocumenti totali;
             try {
                 totali = l.popola(codice, slot);

@@ -20,6 +20,8 @@ struct TOpzioniRiepilogo {
     // Mode 5: the PDF written at this path in place of the slot's folder
     // (the command line's --pdf).
     QString FilePdf;
+    // The PDF (modes 4 and 5) may replace an existing file without asking.
+    bool SostituisciPdf = false;
     // In place of the engine's library (the tests).
     ChiamataMotore Motore;
 };

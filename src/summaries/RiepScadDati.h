@@ -140,6 +140,7 @@ struct TOpzioniStampaRiepScad {
     enum Azione { Anteprima, Stampa, EditaReport, FilePdf };
     Azione azione = Anteprima;
     QString filePdf;
+    bool sostituisciPdf = false; // an existing file at filePdf may be replaced
     // Replaces the engine's call (the tests): user number and job text, the
     // engine's result (0 done).
     std::function<int(int, const QByteArray &)> motore;

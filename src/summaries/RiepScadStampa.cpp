@@ -2,6 +2,7 @@
 
 #include "LibreriaSuite.h"
 #include "StampaRavo.h"
+#include "StampeInCorso.h"
 
 #include <Connection.h>
 #include <DbError.h>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -265,6 +267,7 @@ QString TRiepScadStampa::XmlRichiesta(const DescrizioneRiepScad &d, qint64 codic
     case TOpzioniStampaRiepScad::FilePdf:
         e("GeneraSoloPDF", QStringLiteral("1"));
         e("FileExport", opzioni.filePdf);
+        if (opzioni.sostituisciPdf) e("SostituisciFile", QStringLiteral("1"));
         break;
     }
     x << QStringLiteral("</RavoForm>");
@@ -379,14 +382,18 @@ void TRiepScadStampa::Stampa(const TRiepScadFiltro &filtro, const QString &nota,
             throw EAvviso(QStringLiteral("Non trovata funzione %1 in %2")
                               .arg(QString::fromLatin1(TStRavoStampa::kFunzioneUni), libreria));
     }
+    // Held until the print session's rows are cleared.
+    std::optional<riepiloghi::StampaInCorso> inCorso;
     try {
         codiceSessione_ = db::valoreGeneratoreConPasso(ditta_, QStringLiteral("BRIVOCOUNTER"), 1);
+        inCorso.emplace(ditta_, codiceSessione_);
     } catch (const db::DbError &e) {
         throw EAvviso(e.messaggio());
     }
     const QString xml = XmlRichiesta(d, codiceSessione_, opzioni);
     const QString report = FileReport(d);
     preparaTabelle(d);
+    riepiloghi::PulisciStampeAbbandonate(ditta_, {d.tabellaTestate, d.tabellaRighe}, codiceSessione_);
 
     std::vector<GruppoRiepilogo> gruppi;
     try {

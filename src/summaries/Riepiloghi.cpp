@@ -146,6 +146,7 @@ TTrasportoMail LeggiTrasportoMail(TTabXForm &s) {
         t.Password = valore("PasswordSegnala"); // as stored, blanks included
         t.Smtp = valore("SmtpSegnala").trimmed();
         t.SmtpPorta = valore("PortaSmtpSegnala").trimmed();
+        t.CertificatiCA = valore("CertificatiCASegnala").trimmed();
     }
     return t;
 }
@@ -173,6 +174,7 @@ QByteArray ComponiRichiesta(const TRichiestaStampa &r) {
     case kMail: {
         campo("MailConPDFDiretta", uno);
         campo("FileExport", r.FilePdf);
+        if (r.SostituisciFile) campo("SostituisciFile", uno);
         campo("OggettoMail", r.OggettoMail);
         campo("CorpoMail", r.CorpoMail);
         campo("IndirizzoMail", r.IndirizzoMail);
@@ -190,12 +192,14 @@ QByteArray ComponiRichiesta(const TRichiestaStampa &r) {
             campo("Mail_Password", t.Password);
             campo("Mail_Smtp", t.Smtp);
             campo("Mail_SmtpPorta", t.SmtpPorta);
+            if (!t.CertificatiCA.isEmpty()) campo("Mail_CertificatiCA", t.CertificatiCA);
         }
         break;
     }
     case kSoloPdf:
         campo("GeneraSoloPDF", uno);
         campo("FileExport", r.FilePdf);
+        if (r.SostituisciFile) campo("SostituisciFile", uno);
         break;
     default: break;
     }

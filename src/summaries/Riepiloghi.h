@@ -105,6 +105,7 @@ struct TTrasportoMail {
     int Applicativo = 0; // "AppInvioMail": 1 the desktop's program, 2 a named one, otherwise SMTP
     QString Programma;
     QString MittenteNome, MittenteIndirizzo, UserName, Password, Smtp, SmtpPorta;
+    QString CertificatiCA; // the file of the certificates that vouch for the server ("CertificatiCASegnala")
 };
 TTrasportoMail LeggiTrasportoMail(TTabXForm &sessione);
 
@@ -117,6 +118,7 @@ struct TRichiestaStampa {
     qint64 CodiceSessione = 0;
     int Modalita = kAnteprima;
     QString FilePdf;          // modes 4 and 5
+    bool SostituisciFile = false; // FilePdf may replace an existing file without asking
     QString OggettoMail, CorpoMail, IndirizzoMail;
     TTrasportoMail Trasporto;
 };

@@ -28,6 +28,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sys/stat.h>
+
 using namespace brivo;
 
 namespace {
@@ -205,7 +208,7 @@ TEST_F(MotoreBrivo, ExportsTheRowsAsCsvAndXlsx) {
     const Lavoro l = letto(lavoroScadenze(2));
     QString errore;
     const Impaginazione p(l, *LeggiLayout(l.report, errore));
-    ASSERT_TRUE(EsportaFile(l, p, u("CSV"), dir_.filePath(u("a.csv")), errore)) << errore.toStdString();
+    ASSERT_TRUE(EsportaFile(l, p, u("CSV"), dir_.filePath(u("a.csv")), false, errore)) << errore.toStdString();
     QFile csv(dir_.filePath(u("a.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray byte = csv.readAll();
@@ -215,14 +218,14 @@ TEST_F(MotoreBrivo, ExportsTheRowsAsCsvAndXlsx) {
     EXPECT_EQ(righe[0], u("N.;Scadenza;Ragione sociale;N. doc.;Importo"));
     EXPECT_EQ(righe[1], u("1;31/03/2024;Caffè Né'Tè & C. €;FT/1;1234,5"));
 
-    ASSERT_TRUE(EsportaFile(l, p, u("XLS"), dir_.filePath(u("a.xlsx")), errore)) << errore.toStdString();
+    ASSERT_TRUE(EsportaFile(l, p, u("XLS"), dir_.filePath(u("a.xlsx")), false, errore)) << errore.toStdString();
     QFile xlsx(dir_.filePath(u("a.xlsx")));
     ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
     EXPECT_TRUE(xlsx.read(2) == "PK");
 
-    EXPECT_FALSE(EsportaFile(l, p, u("RTF"), dir_.filePath(u("a.rtf")), errore));
+    EXPECT_FALSE(EsportaFile(l, p, u("RTF"), dir_.filePath(u("a.rtf")), false, errore));
     EXPECT_EQ(errore, u("Esportazione in formato RTF non disponibile: scegliere PDF, CSV o XLS"));
-    EXPECT_FALSE(EsportaFile(l, p, u("PDF"), dir_.filePath(u("manca/a.pdf")), errore));
+    EXPECT_FALSE(EsportaFile(l, p, u("PDF"), dir_.filePath(u("manca/a.pdf")), false, errore));
     EXPECT_EQ(errore, u("La cartella \"%1\" non esiste").arg(dir_.filePath(u("manca"))));
 }
 
@@ -268,6 +271,69 @@ TEST_F(MotoreBrivo, SaysPlainlyWhatIsMissing) {
     EXPECT_EQ(EseguiLavoro(l, ambiente), kFallito);
     EXPECT_TRUE(messaggi.contiene(u("Invio mail non disponibile")));
     EXPECT_TRUE(QFile::exists(FilePdfPosta(l)));
+}
+
+// The file a job names is written only where it may be: a pipe, a device
+// or a link at its path are refused; an existing file is replaced when the
+// job allows it (the command line's --si, carried by the job itself) or
+// when the user agrees; no temporary is left in the folder.
+TEST_F(MotoreBrivo, WritesTheJobsFileOnlyWhereAllowed) {
+    const QString fuori = dir_.filePath(u("fuori.pdf"));
+    {
+        QFile f(fuori);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("da non toccare");
+    }
+    Lavoro l = letto(lavoroScadenze(1));
+    l.azione = Azione::Export;
+    l.file.tipo = u("PDF");
+    const auto esegui = [&](const QString &file, bool sostituisci, std::optional<bool> risposta, MessaggiRegistrati &m) {
+        if (risposta) m.rispondi(*risposta);
+        l.file.nome = file;
+        l.file.sostituisci = sostituisci;
+        return EseguiLavoro(l, {&m, nullptr});
+    };
+
+    const QString pipe = dir_.filePath(u("pipe.pdf"));
+    const QString link = dir_.filePath(u("link.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    ASSERT_TRUE(QFile::link(fuori, link));
+    for (const QString &file : {pipe, link}) {
+        SCOPED_TRACE(file.toStdString());
+        MessaggiRegistrati m(true);
+        EXPECT_EQ(esegui(file, true, std::nullopt, m), kFallito);
+        EXPECT_EQ(m.testi(), QStringList{u("Il percorso \"%1\" esiste e non è un file normale: non viene sostituito").arg(file)});
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(pipe).isFile(), false);
+
+    // An existing file: the user says no, then yes; the job's permission
+    // replaces it without asking.
+    const QString esistente = dir_.filePath(u("esistente.pdf"));
+    QFile::copy(fuori, esistente);
+    const QString domanda = u("Il file \"%1\" esiste già.\rSostituirlo?").arg(esistente);
+    MessaggiRegistrati no;
+    EXPECT_EQ(esegui(esistente, false, false, no), kFatto);
+    EXPECT_EQ(no.testi(), QStringList{domanda});
+    QFile f(esistente);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("da non toccare"));
+    f.close();
+    MessaggiRegistrati si;
+    EXPECT_EQ(esegui(esistente, false, true, si), kFatto);
+    EXPECT_EQ(si.testi(), QStringList{domanda});
+    EXPECT_TRUE(testoPdf(esistente).contains(u("Clienti di marzo & aprile")));
+    QFile::remove(esistente);
+    QFile::copy(fuori, esistente);
+    MessaggiRegistrati consentito;
+    EXPECT_EQ(esegui(esistente, true, std::nullopt, consentito), kFatto);
+    EXPECT_TRUE(consentito.testi().isEmpty()) << consentito.testi().join(u("\n")).toStdString();
+    EXPECT_TRUE(testoPdf(esistente).contains(u("Clienti di marzo & aprile")));
+
+    QFile g(fuori);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), QByteArray("da non toccare"));
+    EXPECT_TRUE(QDir(dir_.path()).entryList({u("*.quiral-tmp")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(MotoreBrivo, TellsWhenThereIsNoPrinter) {

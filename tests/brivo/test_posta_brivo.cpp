@@ -38,7 +38,7 @@ protected:
     void TearDown() override { qunsetenv("QUIRAL_INSTALLAZIONE"); }
 
     // The company's mail settings, company-wide.
-    void impostazioni(int porta, const QString &password = {}) {
+    void impostazioni(int porta, const QString &password = {}, const QString &certificati = {}) {
         test::Sessione s(archivio.cartella());
         s.sessione->SettaValoreTabX(u("SmtpSegnala"), u("127.0.0.1"));
         s.sessione->SettaValoreTabX(u("PortaSmtpSegnala"), QString::number(porta));
@@ -46,6 +46,7 @@ protected:
         s.sessione->SettaValoreTabX(u("PasswordSegnala"), password);
         s.sessione->SettaValoreTabX(u("IndirizzoSegnala"), u("amministrazione@rossi.it"));
         s.sessione->SettaValoreTabX(u("DescrAccountSegnala"), u("Rossi Srl"));
+        s.sessione->SettaValoreTabX(u("CertificatiCASegnala"), certificati);
     }
 
     // A small printout asking the engine to mail it, as the module writes it.
@@ -75,8 +76,8 @@ protected:
 } // namespace
 
 TEST_F(PostaBrivo, MailsTheJobsPdfWithTheCompanysSettings) {
-    test::ServerSmtp server({u("amministrazione"), u("Segreta99"), {}, -1});
-    impostazioni(server.porta(), u("Segreta99"));
+    test::ServerSmtp server({u("amministrazione"), u("Segreta99"), {}, -1, test::ServerSmtp::Opzioni::Tls::StartTls});
+    impostazioni(server.porta(), u("Segreta99"), server.certificato());
     const Lavoro l = lavoro(u("cliente@bianchi.it"));
     EXPECT_EQ(EseguiLavoro(l, {&messaggi, &InviaPostaLavoro}), kFatto) << messaggi.testi().join(u("\n")).toStdString();
     EXPECT_EQ(messaggi.testi(), QStringList{u("Mail inviata a \"cliente@bianchi.it\"")});
@@ -85,6 +86,7 @@ TEST_F(PostaBrivo, MailsTheJobsPdfWithTheCompanysSettings) {
     ASSERT_EQ(ricevute.size(), 1u);
     const auto &r = ricevute[0];
     EXPECT_TRUE(r.autenticato);
+    EXPECT_TRUE(r.cifrata);
     EXPECT_EQ(r.destinatari, QStringList{u("cliente@bianchi.it")});
     EXPECT_EQ(r.mittente, u("amministrazione@rossi.it"));
     EXPECT_EQ(r.oggetto, u("Scadenze di marzo"));
@@ -132,7 +134,8 @@ TEST_F(PostaBrivo, WithoutAnAddressOrAServerItSaysSoAndKeepsThePdf) {
     ASSERT_EQ(messaggi.voci().size(), 1u);
     EXPECT_EQ(messaggi.voci()[0].tipo, MessaggiRegistrati::Tipo::Errore);
     EXPECT_TRUE(messaggi.voci()[0].testo.startsWith(
-        u("Invio mail non riuscito:\rImpossibile collegarsi al server SMTP \"127.0.0.1\" porta %1").arg(porta)))
+        u("Invio mail non riuscito:\rMail non inviata a \"cliente@bianchi.it\":\r"
+          "Impossibile collegarsi al server SMTP \"127.0.0.1\" porta %1").arg(porta)))
         << messaggi.voci()[0].testo.toStdString();
     EXPECT_FALSE(messaggi.voci()[0].testo.contains(u("Segreta99")));
 }

@@ -79,14 +79,16 @@ TEST(Invia, MessageArrivesOnceWithHeadersBodyAndAttachment) {
     EXPECT_FALSE(r.autenticato);
 }
 
-TEST(Invia, LogsInWithTheAccountAndNeverShowsARefusedPassword) {
-    ServerSmtp server({QStringLiteral("amministrazione"), QStringLiteral("Segreta'99"), {}, -1});
+TEST(Invia, LogsInWithTheAccountOverTlsAndNeverShowsARefusedPassword) {
+    ServerSmtp server({QStringLiteral("amministrazione"), QStringLiteral("Segreta'99"), {}, -1, ServerSmtp::Opzioni::Tls::StartTls});
     auto i = impostazioni(server.porta());
     i.account = QStringLiteral("amministrazione");
     i.password = QStringLiteral("Segreta'99");
+    i.certificatiCA = server.certificato();
     posta::Invia(i, messaggio());
     ASSERT_EQ(server.ricevute().size(), 1u);
     EXPECT_TRUE(server.ricevute()[0].autenticato);
+    EXPECT_TRUE(server.ricevute()[0].cifrata);
 
     i.password = QStringLiteral("Sbagliata77");
     const ErroreInvio e = erroreDi(i, messaggio());
@@ -96,6 +98,64 @@ TEST(Invia, LogsInWithTheAccountAndNeverShowsARefusedPassword) {
         << e.testo().toStdString();
     EXPECT_FALSE(e.testo().contains(QStringLiteral("Sbagliata77")));
     EXPECT_EQ(server.ricevute().size(), 1u);
+}
+
+// A password travels only over TLS to a server whose certificate is
+// vouched for: a server that offers no encryption, one whose STARTTLS is
+// refused (an attacker stripping it on the way), one whose certificate
+// nobody trusts, get neither the password nor the message.
+TEST(Invia, WithAnAccountTheMailLeavesOnlyOverVerifiedTls) {
+    using Tls = ServerSmtp::Opzioni::Tls;
+    struct Caso {
+        const char *nome;
+        Tls tls;
+        bool certificato; // the test server's certificate named as the authority
+        QString inizio;   // of the refusal; empty: the mail leaves
+    };
+    const QString senzaTls = QStringLiteral("Il server SMTP \"127.0.0.1\" porta %1 non ha concesso una connessione cifrata "
+                                            "(TLS): la mail non è stata inviata, per non trasmettere in chiaro la password "
+                                            "dell'account \"amministrazione\".\r");
+    const QString nonRiuscita = QStringLiteral("Connessione sicura (TLS) con il server SMTP \"127.0.0.1\" porta %1 non riuscita:\r");
+    const Caso casi[] = {
+        {"STARTTLS con certificato riconosciuto", Tls::StartTls, true, {}},
+        {"nessuna cifratura offerta", Tls::Nessuna, false, senzaTls},
+        {"STARTTLS rifiutato con 454", Tls::Rifiutata, true, senzaTls},
+        {"certificato non riconosciuto", Tls::StartTls, false, nonRiuscita},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ServerSmtp server({QStringLiteral("amministrazione"), QStringLiteral("Segreta99"), {}, -1, c.tls});
+        auto i = impostazioni(server.porta());
+        i.account = QStringLiteral("amministrazione");
+        i.password = QStringLiteral("Segreta99");
+        if (c.certificato) i.certificatiCA = server.certificato();
+        if (c.inizio.isEmpty()) {
+            posta::Invia(i, messaggio());
+            ASSERT_EQ(server.ricevute().size(), 1u);
+            EXPECT_TRUE(server.ricevute()[0].cifrata);
+            EXPECT_TRUE(server.ricevute()[0].autenticato);
+            continue;
+        }
+        const ErroreInvio e = erroreDi(i, messaggio());
+        EXPECT_EQ(e.tipo(), ErroreInvio::Tipo::Connessione);
+        EXPECT_TRUE(e.testo().startsWith(c.inizio.arg(server.porta()))) << e.testo().toStdString();
+        EXPECT_FALSE(e.testo().contains(QStringLiteral("Segreta99")));
+        EXPECT_EQ(server.accessi(), 0) << "the password reached the server";
+        EXPECT_TRUE(server.ricevute().empty());
+    }
+
+    // Without an account the mail still leaves in clear where the server
+    // offers no encryption; a missing file of authorities is refused first.
+    ServerSmtp inChiaro;
+    posta::Invia(impostazioni(inChiaro.porta()), messaggio());
+    ASSERT_EQ(inChiaro.ricevute().size(), 1u);
+    EXPECT_FALSE(inChiaro.ricevute()[0].cifrata);
+    auto i = impostazioni(inChiaro.porta());
+    i.certificatiCA = QStringLiteral("/non/esiste/ca.pem");
+    const ErroreInvio e = erroreDi(i, messaggio());
+    EXPECT_EQ(e.tipo(), ErroreInvio::Tipo::Impostazioni);
+    EXPECT_EQ(e.testo(), QStringLiteral("File dei certificati del server SMTP \"/non/esiste/ca.pem\" non trovato"));
+    EXPECT_EQ(inChiaro.ricevute().size(), 1u);
 }
 
 TEST(Invia, ServerFailuresAreToldApartFromARefusedRecipient) {
@@ -189,6 +249,7 @@ TEST(ImpostazioniPosta, CompanyValuesOrTheUserOwnWhenTheCriterionIsPerUser) {
     scrivi("PasswordSegnala", QStringLiteral(" chiave "), ditta);
     scrivi("IndirizzoSegnala", QStringLiteral("ufficio@ditta.it"), ditta);
     scrivi("DescrAccountSegnala", QStringLiteral("Ufficio"), ditta);
+    scrivi("CertificatiCASegnala", QStringLiteral("/etc/ditta/ca.pem"), ditta);
     scrivi("SmtpSegnala", QStringLiteral("smtp.rossi.it"), 1);
     scrivi("NomeAccountSegnala", QStringLiteral("rossi"), 1);
     scrivi("IndirizzoSegnala", QStringLiteral("rossi@ditta.it"), 1);
@@ -202,6 +263,7 @@ TEST(ImpostazioniPosta, CompanyValuesOrTheUserOwnWhenTheCriterionIsPerUser) {
         EXPECT_EQ(i.password, QStringLiteral(" chiave "));
         EXPECT_EQ(i.indirizzo, QStringLiteral("ufficio@ditta.it"));
         EXPECT_EQ(i.descrizione, QStringLiteral("Ufficio"));
+        EXPECT_EQ(i.certificatiCA, QStringLiteral("/etc/ditta/ca.pem"));
     }
 
     scrivi("CriteriParMail", QStringLiteral("U"), ditta);
@@ -213,6 +275,7 @@ TEST(ImpostazioniPosta, CompanyValuesOrTheUserOwnWhenTheCriterionIsPerUser) {
         EXPECT_EQ(i.account, QStringLiteral("rossi"));
         EXPECT_EQ(i.password, QString());
         EXPECT_EQ(i.indirizzo, QStringLiteral("rossi@ditta.it"));
+        EXPECT_EQ(i.certificatiCA, QString());
     }
 
     archivio.esegui(QStringLiteral("UPDATE TABX SET TESTO='25a' WHERE NOME='PortaSmtpSegnala'"));

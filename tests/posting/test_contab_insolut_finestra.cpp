@@ -17,6 +17,8 @@
 #include "TabX.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,7 +45,9 @@ TEST(ContabInsolutForm, ShowsTheSummaryAndRefusesAMissingOrInvalidDate) {
     EXPECT_EQ(d.StaticCausaleDescrizione->text(), QStringLiteral("Insoluto"));
     EXPECT_EQ(d.StaticClienteRagSoc->text(), QStringLiteral("Cliente C1"));
     EXPECT_EQ(d.MemoRiepilogo->toPlainText(), r.Righe.join(QLatin1Char('\n')));
-    EXPECT_TRUE(d.MemoRiepilogo->font().fixedPitch() || QFontInfo(d.MemoRiepilogo->font()).fixedPitch());
+    // The memo is in the system's fixed-width font, whichever that is.
+    EXPECT_EQ(QFontInfo(d.MemoRiepilogo->font()).family(),
+              QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
     EXPECT_EQ(d.EditDataRegistraz->text(), QStringLiteral("15/04/2024"));
     EXPECT_EQ(d.ButtonSi->text(), QStringLiteral("Si"));
     EXPECT_TRUE(d.ButtonSi->isDefault());

@@ -350,8 +350,8 @@ TEST_F(StampaIntScad, RefusesWhatCannotBePrintedWithTheWindowsTexts) {
 }
 
 // The job reaches the engine as its XML file; a missing engine is told as
-// the printout's error, the job file stays for inspection and the session
-// is cleared all the same.
+// the printout's error; the job file (names, bank coordinates) goes however
+// the call ends, and the session is cleared all the same.
 TEST_F(StampaIntScad, HandsTheJobFileToTheEngineAndReportsAMissingOne) {
     archivio.esegui(QStringLiteral("UPDATE CLIENTI SET RAGSOC=? WHERE CODICE='C1'"), {u("Rossi & Figli à €")});
     rate(1, 2);
@@ -386,7 +386,9 @@ TEST_F(StampaIntScad, HandsTheJobFileToTheEngineAndReportsAMissingOne) {
     EXPECT_FALSE(StampaInterrogazione(*s.dm, 0, false, 1, avanzamento, o));
     EXPECT_EQ(s.messaggi.testi(), QStringList{u("Errore durante la stampa:\rlibMotoreAssente.so non trovata")});
     EXPECT_EQ(s.messaggi.voci().front().tipo, MessaggiRegistrati::Tipo::Errore);
-    EXPECT_EQ(QDir(archivio.cartellaTemporanea()).entryList({u("*.xml")}, QDir::Files).size(), 1);
+    const QStringList lasciati =
+        QDir(archivio.cartellaTemporanea()).entryList({u("*.xml"), u("*.quiral-tmp")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(lasciati.isEmpty()) << lasciati.join(u(" ")).toStdString();
     EXPECT_EQ(righeEditaSca(), 0);
 }
 

@@ -16,8 +16,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,6 +102,24 @@ TEST_F(ExpRibaDati, RefusesAndAsksBeforeWriting) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("vecchio");
     }
+
+    // A pipe or a link at the path is neither written through nor
+    // replaced, and the user is not even asked.
+    const QString pipe = cartella.filePath(QStringLiteral("PIPE.TXT"));
+    const QString link = cartella.filePath(QStringLiteral("LINK.TXT"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    ASSERT_TRUE(QFile::link(file, link));
+    for (const QString &percorso : {pipe, link}) {
+        s->messaggi.svuota();
+        EXPECT_FALSE(d.Esporta(percorso, true, s->messaggi).scritto);
+        EXPECT_EQ(s->messaggi.testi(),
+                  QStringList{QStringLiteral("Il percorso \"%1\" esiste e non è un file normale: non viene sostituito").arg(percorso)});
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_EQ(leggi(file), QByteArray("vecchio"));
+    QFile::remove(pipe);
+    QFile::remove(link);
     s->messaggi.svuota();
     s->messaggi.rispondi(false);
     EXPECT_FALSE(d.Esporta(file, true, s->messaggi).scritto);

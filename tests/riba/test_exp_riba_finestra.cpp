@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,7 +68,9 @@ TEST_F(FinestraExpRiba, ExportWindowShowsTheFileAndWritesIt) {
     const QStringList righe = f.MemoAnteprima->toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(righe, f.Dati().Anteprima());
     EXPECT_EQ(righe.size(), 16);
-    EXPECT_TRUE(QFontInfo(f.MemoAnteprima->font()).fixedPitch());
+    // The preview is in the system's fixed-width font, whichever that is.
+    EXPECT_EQ(QFontInfo(f.MemoAnteprima->font()).family(),
+              QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
     EXPECT_EQ(QFileInfo(f.EditFileDestinazione->text()).fileName(),
               QStringLiteral("AC") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral(".TXT"));
     EXPECT_FALSE(f.CheckSegnaEmessa->isHidden());

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace {
 
 using test::ArchivioDitta;
@@ -32,7 +35,7 @@ class ComandoRiepiloghi : public ::testing::Test {
 protected:
     // Started before the databases are opened: a child process started
     // later would inherit their open files and the embedded engine's lock.
-    test::ServerSmtp server;
+    test::ServerSmtp server{{{}, {}, {QStringLiteral("sconosciuto@studio.it")}, -1}};
     ArchivioDitta archivio;
     QString cartellaPdf;
 
@@ -90,9 +93,10 @@ TEST_F(ComandoRiepiloghi, InvoiceSummaryIsWrittenAsAPdfWithTheCreditNoteDeducted
         EXPECT_TRUE(testo.contains(u(atteso))) << atteso << "\n" << testo.toStdString();
     EXPECT_EQ(archivio.valore(u("SELECT COUNT(*) FROM ST_RIEPFT_R")).toInt(), 0);
 
-    // Without --tipi, the line's default type alone: the credit note is left out.
+    // Without --tipi, the line's default type alone: the credit note is
+    // left out. The file of the first run is replaced as --si asks.
     const test::EsitoComando d = esegui("riepilogo-fatture", {u("--linea"), u("FT"), u("--anno"), u("2024"), u("--mese"), u("4"),
-                                                              u("--giorno-inizio"), u("1"), u("--pdf"), pdf});
+                                                              u("--giorno-inizio"), u("1"), u("--pdf"), pdf, u("--si")});
     ASSERT_EQ(d.codice, 0) << d.errori.toStdString();
     EXPECT_FALSE(testoPdf(pdf).contains(u("-100,00")));
 }
@@ -122,6 +126,91 @@ TEST_F(ComandoRiepiloghi, ReceiptsSummaryIsMailedWithThePdfAttached) {
     const QString testo = testoPdf(QDir(cartellaPdf).filePath(u("Corr04.pdf")));
     for (const char *atteso : {"BAR CENTRALE - Riepilogo corrispettivi Aprile 2024", "03/04/2024", "1.300,00", "30/04/2024"})
         EXPECT_TRUE(testo.contains(u(atteso))) << atteso << "\n" << testo.toStdString();
+}
+
+// A summary mailed to several recipients: each gets it once, a refused one
+// does not stop the others, the result is told per recipient, and a run
+// again sends only to those who did not get it.
+TEST_F(ComandoRiepiloghi, MailedSummaryReachesEachRecipientOnce) {
+    imposta({{"RiepMailDest", u("titolare@bar-centrale.it, sconosciuto@studio.it, commercialista@studio.it")},
+             {"SmtpSegnala", u("127.0.0.1")},
+             {"PortaSmtpSegnala", QString::number(server.porta())},
+             {"IndirizzoSegnala", u("amministrazione@ditta.it")}});
+    const QStringList argomenti{u("--linea"), u("CORR1"), u("--anno"), u("2024"), u("--mese"), u("4"), u("--mail")};
+    const auto destinatari = [&] {
+        QStringList a;
+        for (const auto &m : server.ricevute()) a << m.destinatari;
+        return a;
+    };
+
+    const test::EsitoComando primo = esegui("riepilogo-corrispettivi", argomenti);
+    EXPECT_EQ(primo.codice, 1);
+    for (const char *atteso : {"Mail inviata a \"titolare@bar-centrale.it\"", "Mail non inviata a \"sconosciuto@studio.it\":\r",
+                               "Il server SMTP ha rifiutato il destinatario \"sconosciuto@studio.it\"",
+                               "Mail inviata a \"commercialista@studio.it\""})
+        EXPECT_TRUE(primo.errori.contains(u(atteso))) << atteso << "\n" << primo.errori.toStdString();
+    EXPECT_EQ(destinatari(), (QStringList{u("titolare@bar-centrale.it"), u("commercialista@studio.it")}));
+
+    // Again (the PDF replaced with --si): nobody gets it twice.
+    const test::EsitoComando secondo = esegui("riepilogo-corrispettivi", argomenti + QStringList{u("--si")});
+    EXPECT_EQ(secondo.codice, 1);
+    EXPECT_TRUE(secondo.errori.contains(u("Mail già inviata a \"titolare@bar-centrale.it\" il "))) << secondo.errori.toStdString();
+    EXPECT_TRUE(secondo.errori.contains(u("Mail non inviata a \"sconosciuto@studio.it\"")));
+    EXPECT_EQ(destinatari().size(), 2);
+
+    // The recipients corrected: only the new one gets it.
+    imposta({{"RiepMailDest", u("titolare@bar-centrale.it, commercialista@studio.it, socio@bar-centrale.it")}});
+    const test::EsitoComando terzo = esegui("riepilogo-corrispettivi", argomenti + QStringList{u("--si")});
+    EXPECT_EQ(terzo.codice, 0) << terzo.errori.toStdString();
+    EXPECT_TRUE(terzo.uscita.contains(u("Mail inviata a \"socio@bar-centrale.it\""))) << terzo.uscita.toStdString();
+    EXPECT_TRUE(terzo.uscita.contains(u("Mail già inviata a \"commercialista@studio.it\" il ")));
+    EXPECT_EQ(destinatari(), (QStringList{u("titolare@bar-centrale.it"), u("commercialista@studio.it"), u("socio@bar-centrale.it")}));
+}
+
+// The PDF is written only where it may be: a device, a pipe, a link at its
+// path are refused, an existing file is replaced only with --si; nothing is
+// left beside it.
+TEST_F(ComandoRiepiloghi, PdfIsWrittenOnlyWhereAllowed) {
+    const QString cartella = archivio.percorso(u("uscita"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString fuori = QDir(cartella).filePath(u("fuori.pdf"));
+    {
+        QFile f(fuori);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("da non toccare");
+    }
+    const QString dispositivo = QDir(cartella).filePath(u("dispositivo.pdf"));
+    const QString pipe = QDir(cartella).filePath(u("pipe.pdf"));
+    const QString link = QDir(cartella).filePath(u("link.pdf"));
+    const bool conDispositivo = ::mknod(QFile::encodeName(dispositivo).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    ASSERT_TRUE(QFile::link(fuori, link));
+    const QStringList riepilogo{u("--linea"), u("CORR1"), u("--anno"), u("2024"), u("--mese"), u("4"), u("--pdf")};
+    for (const QString &file : {dispositivo, pipe, link}) {
+        if (file == dispositivo && !conDispositivo) continue; // a device node needs root
+        SCOPED_TRACE(file.toStdString());
+        const test::EsitoComando e = esegui("riepilogo-corrispettivi", riepilogo + QStringList{file, u("--si")});
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_TRUE(e.errori.contains(u("Il percorso \"%1\" esiste e non è un file normale: non viene sostituito").arg(file)))
+            << e.errori.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+
+    const test::EsitoComando senzaSi = esegui("riepilogo-corrispettivi", riepilogo + QStringList{fuori});
+    EXPECT_EQ(senzaSi.codice, 1);
+    EXPECT_TRUE(senzaSi.errori.contains(u("Il file \"%1\" esiste già: indicare --si per sostituirlo").arg(fuori)))
+        << senzaSi.errori.toStdString();
+    QFile f(fuori);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("da non toccare"));
+    f.close();
+
+    const test::EsitoComando conSi = esegui("riepilogo-corrispettivi", riepilogo + QStringList{fuori, u("--si")});
+    ASSERT_EQ(conSi.codice, 0) << conSi.errori.toStdString();
+    EXPECT_TRUE(testoPdf(fuori).contains(u("BAR CENTRALE - Riepilogo corrispettivi Aprile 2024")));
+    const QStringList resto = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &nome : resto) EXPECT_FALSE(nome.endsWith(u(".quiral-tmp"))) << nome.toStdString();
 }
 
 TEST_F(ComandoRiepiloghi, RefusalsEndWithOneAndTheReason) {

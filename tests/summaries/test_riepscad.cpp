@@ -5,6 +5,7 @@
 #include "RateRiepilogo.h"
 #include "RiepScadDati.h"
 #include "RiepScadStampa.h"
+#include "StampeInCorso.h"
 #include "StampaQt.h"
 #include "TabX.h"
 
@@ -458,6 +459,32 @@ TEST_F(RiepScadStampaTabelle, EngineReadsThePagesFromThePrintTablesWhichAreEmpti
               (QStringList{u("CODICESESSIONE"), u("NPAGINA"), u("NRIGA")}));
     EXPECT_EQ(archivio.valore(u("SELECT COUNT(*) FROM ST_RIEPSCADCLI_T")).toInt(), 0);
     EXPECT_EQ(archivio.valore(u("SELECT COUNT(*) FROM ST_RIEPSCADCLI_R")).toInt(), 0);
+}
+
+// The rows of a printout that died (its program killed before it cleared
+// them) are cleared by the next printout; those of a printout still under
+// way are left alone.
+TEST_F(RiepScadStampaTabelle, NextPrintoutClearsTheRowsOfADeadOneAndKeepsALiveOnes) {
+    Rata r;
+    test::rata(archivio, r);
+    test::fatturaDi(archivio, r, u("100.00"));
+    for (const int codice : {9001, 9002}) {
+        archivio.esegui(u("INSERT INTO ST_RIEPSCADCLI_T (CODICESESSIONE, NPAGINA, TITOLO) VALUES (?, 1, 'vecchia')"), {codice});
+        archivio.esegui(u("INSERT INTO ST_RIEPSCADCLI_R (CODICESESSIONE, NPAGINA, NRIGA) VALUES (?, 1, 1)"), {codice});
+    }
+    // 9002 is held by a printout under way; nobody holds 9001 any more.
+    riepiloghi::StampaInCorso viva(archivio.ditta(), 9002);
+
+    QStringList durante;
+    TOpzioniStampaRiepScad opzioni;
+    opzioni.motore = [&](int, const QByteArray &) {
+        durante << archivio.testo(u("SELECT LIST(DISTINCT CODICESESSIONE, ',') FROM ST_RIEPSCADCLI_R WHERE CODICESESSIONE > 9000"));
+        durante << archivio.testo(u("SELECT LIST(DISTINCT CODICESESSIONE, ',') FROM ST_RIEPSCADCLI_T WHERE CODICESESSIONE > 9000"));
+        return 0;
+    };
+    EXPECT_TRUE(controller().Stampa(filtro(0, 2024, 3), opzioni).vuoto());
+    EXPECT_EQ(durante, (QStringList{u("9002"), u("9002")}));
+    EXPECT_EQ(archivio.valore(u("SELECT COUNT(*) FROM ST_STAMPEINCORSO")).toInt(), 0) << "nothing is ever committed there";
 }
 
 TEST_F(RiepScadStampaTabelle, FailuresOfThePrintAreReportedAndLeaveNothingInThePrintTables) {

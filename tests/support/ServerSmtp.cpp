@@ -17,6 +17,9 @@ ServerSmtp::ServerSmtp(const Opzioni &opzioni) {
     QStringList argomenti{QStringLiteral(QUIRAL_SERVER_SMTP_PY), cartella_.path()};
     if (!opzioni.account.isEmpty()) argomenti << QStringLiteral("--account") << opzioni.account << QStringLiteral("--password") << opzioni.password;
     for (const QString &a : opzioni.rifiutati) argomenti << QStringLiteral("--rifiuta") << a;
+    if (opzioni.tls != Opzioni::Tls::Nessuna)
+        argomenti << QStringLiteral("--tls")
+                  << (opzioni.tls == Opzioni::Tls::StartTls ? QStringLiteral("starttls") : QStringLiteral("rifiuta"));
     if (opzioni.limite >= 0) argomenti << QStringLiteral("--limite") << QString::number(opzioni.limite);
     // Debian's interpreter, where python3-aiosmtpd is installed, whatever
     // python3 comes first on the PATH.
@@ -56,6 +59,7 @@ std::vector<ServerSmtp::Mail> ServerSmtp::ricevute() const {
         m.mittente = o.value(QStringLiteral("mittente")).toString();
         for (const auto &d : o.value(QStringLiteral("destinatari")).toArray()) m.destinatari << d.toString();
         m.autenticato = o.value(QStringLiteral("autenticato")).toBool();
+        m.cifrata = o.value(QStringLiteral("cifrata")).toBool();
         m.from = o.value(QStringLiteral("from")).toString();
         m.to = o.value(QStringLiteral("to")).toString();
         m.oggetto = o.value(QStringLiteral("oggetto")).toString();
@@ -69,5 +73,13 @@ std::vector<ServerSmtp::Mail> ServerSmtp::ricevute() const {
     }
     return elenco;
 }
+
+int ServerSmtp::accessi() const {
+    QFile f(QDir(cartella_.path()).filePath(QStringLiteral("accessi")));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<int>(f.readAll().count('\n'));
+}
+
+QString ServerSmtp::certificato() const { return QDir(cartella_.path()).filePath(QStringLiteral("certificato.pem")); }
 
 } // namespace test

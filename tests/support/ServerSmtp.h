@@ -19,11 +19,16 @@ public:
         QString account, password; // logging in required when an account is given
         QStringList rifiutati;     // recipients refused for good
         int limite = -1;           // messages accepted before it stops serving; -1 no limit
+        // Encryption: none offered; STARTTLS with a certificate for
+        // 127.0.0.1 made at start (the account then taken only over TLS);
+        // STARTTLS offered but answered 454, the account taken in clear.
+        enum class Tls { Nessuna, StartTls, Rifiutata } tls = Tls::Nessuna;
     };
     struct Mail {
         QString mittente;          // of the envelope
         QStringList destinatari;   // of the envelope
         bool autenticato = false;
+        bool cifrata = false;      // arrived over TLS
         QString from, to, oggetto, testo; // headers decoded, plain-text body
         std::vector<std::pair<QString, QByteArray>> allegati;
     };
@@ -38,6 +43,10 @@ public:
     int porta() const { return porta_; }
     // The messages accepted so far, in the order received.
     std::vector<Mail> ricevute() const;
+    // How many times a password reached the server, right or wrong.
+    int accessi() const;
+    // The certificate it serves with StartTls (the file that trusts it).
+    QString certificato() const;
 
 private:
     QTemporaryDir cartella_;

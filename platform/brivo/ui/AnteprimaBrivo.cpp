@@ -100,7 +100,8 @@ void TAnteprimaBrivoForm::ButtonPdfClick() {
                                                       QStringLiteral("Documenti PDF (*.pdf)"));
     if (file.isEmpty()) return;
     QString errore;
-    if (!ScriviPdf(*pagine_, file, lavoro_.titolo, errore)) messaggi_.errore(errore);
+    // The file dialog has asked before a file is replaced.
+    if (!ScriviPdf(*pagine_, file, lavoro_.titolo, true, errore)) messaggi_.errore(errore);
 }
 
 void TAnteprimaBrivoForm::ButtonEsportaClick() {
@@ -115,14 +116,14 @@ void TAnteprimaBrivoForm::ButtonEsportaClick() {
     if (suffisso == QLatin1String("csv") || filtro.contains(QLatin1String("csv"))) tipo = QStringLiteral("CSV");
     else if (suffisso == QLatin1String("xlsx") || filtro.contains(QLatin1String("xlsx"))) tipo = QStringLiteral("XLS");
     QString errore;
-    if (!EsportaFile(lavoro_, *pagine_, tipo, file, errore)) messaggi_.errore(errore);
+    if (!EsportaFile(lavoro_, *pagine_, tipo, file, true, errore)) messaggi_.errore(errore);
 }
 
 void TAnteprimaBrivoForm::ButtonMailClick() {
     if (!posta_) return;
     const QString pdf = FilePdfPosta(lavoro_);
     QString errore;
-    if (!ScriviPdf(*pagine_, pdf, lavoro_.titolo, errore)) {
+    if (!ScriviPdf(*pagine_, pdf, lavoro_.titolo, true, errore)) {
         messaggi_.errore(errore);
         return;
     }

@@ -6,6 +6,7 @@
 #include "Impaginazione.h"
 #include "Layout.h"
 #include "Messaggi.h"
+#include "ScritturaAtomica.h"
 #include "StampaBrivo.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <optional>
+
 namespace brivo {
 
 namespace {
@@ -25,6 +28,26 @@ bool conFinestre() { return qobject_cast<QApplication *>(QCoreApplication::insta
 bool conGrafica() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
 
 QWidget *padre() { return conFinestre() ? QApplication::activeWindow() : nullptr; }
+
+// Whether the file the job names may be written, and over an existing one:
+// a path that is there but not a regular file is refused; an existing file
+// is replaced when the job allows it or the user agrees (with windows).
+// Nothing when it is not to be written; 'annullato' when the user said no.
+std::optional<bool> sostituzione(const QString &file, bool consentita, Messaggi &messaggi, bool &annullato) {
+    switch (statoDestinazione(file)) {
+    case StatoDestinazione::Assente: return false;
+    case StatoDestinazione::NonFile: messaggi.avviso(testoNonFile(file)); return std::nullopt;
+    case StatoDestinazione::File: break;
+    }
+    if (consentita) return true;
+    if (conFinestre()) {
+        if (messaggi.domanda(QStringLiteral("Il file \"%1\" esiste già.\rSostituirlo?").arg(file))) return true;
+        annullato = true;
+        return std::nullopt;
+    }
+    messaggi.avviso(testoFileEsistente(file));
+    return std::nullopt;
+}
 
 const QString kSenzaDisplay = QStringLiteral("Operazione non disponibile senza interfaccia grafica: "
                                              "indicare un file di esportazione (PDF, CSV o XLS)");
@@ -80,7 +103,12 @@ int EseguiLavoro(const Lavoro &lavoro, const Ambiente &ambiente) {
                                                 QStringLiteral("Documenti PDF (*.pdf);;Testo (*.csv);;Excel (*.xlsx)"));
             if (file.isEmpty()) return kFatto;
         }
-        if (!EsportaFile(lavoro, pagine, lavoro.file.tipo, file, errore)) {
+        // The file dialog has asked before a file is replaced.
+        bool annullato = false;
+        const auto sostituisci =
+            sostituzione(file, lavoro.file.sostituisci || lavoro.file.nome.isEmpty(), messaggi, annullato);
+        if (!sostituisci) return annullato ? kFatto : kFallito;
+        if (!EsportaFile(lavoro, pagine, lavoro.file.tipo, file, *sostituisci, errore)) {
             messaggi.errore(errore);
             return kFallito;
         }
@@ -100,7 +128,13 @@ int EseguiLavoro(const Lavoro &lavoro, const Ambiente &ambiente) {
         return kFatto;
     case Azione::InvioMail: {
         const QString pdf = lavoro.file.nome.isEmpty() ? FilePdfPosta(lavoro) : lavoro.file.nome;
-        if (!ScriviPdf(pagine, pdf, lavoro.titolo, errore)) {
+        // The engine's own attachment file is always renewed; a file the
+        // job names is replaced as the job or the user says.
+        bool annullato = false;
+        const auto sostituisci =
+            sostituzione(pdf, lavoro.file.sostituisci || lavoro.file.nome.isEmpty(), messaggi, annullato);
+        if (!sostituisci) return annullato ? kFatto : kFallito;
+        if (!ScriviPdf(pagine, pdf, lavoro.titolo, *sostituisci, errore)) {
             messaggi.errore(errore);
             return kFallito;
         }
