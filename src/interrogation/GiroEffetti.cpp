@@ -245,13 +245,8 @@ bool TGiroEffettiBanca::esegui(bool storico, const ChiediDataGiro &chiediData) {
     // on the session's rows), the entry; the writer's commit makes them
     // permanent together (see TScritturaRegistrazioni).
     TTabXForm &s = dm.TabX();
-    std::optional<TScritturaRegistrazioni> scrittura;
-    try {
-        scrittura.emplace(sessione_);
-    } catch (const Errore &e) {
-        m.errore(e.testo());
-        return false;
-    }
+    const auto scrittura = TScritturaRegistrazioni::Apri(sessione_);
+    if (!scrittura) return false;
     db::Transaction &tr = scrittura->Transazione();
     const QString &fallito = storico ? kFallitoStorico : kFallitoSessione;
     try {
@@ -263,7 +258,7 @@ bool TGiroEffettiBanca::esegui(bool storico, const ChiediDataGiro &chiediData) {
     std::optional<TSerieRegistrazioni> serie;
     try {
         serie.emplace(tr, contab, TSerieRegistrazioni::kRegistrazioniPerConferma,
-                      [&scrittura] { scrittura->DopoConferma(); });
+                      scrittura->RinnovoBlocco());
     } catch (const db::DbError &e) {
         m.errore(kErroreCodice + e.messaggio());
         return false;

@@ -622,6 +622,15 @@ TScritturaRegistrazioni::TScritturaRegistrazioni(TSessioneEditaScad &sessione)
     }
 }
 
+std::unique_ptr<TScritturaRegistrazioni> TScritturaRegistrazioni::Apri(TSessioneEditaScad &sessione) {
+    try {
+        return std::make_unique<TScritturaRegistrazioni>(sessione);
+    } catch (const Errore &e) {
+        sessione.dm_.messaggi().errore(e.testo());
+        return nullptr;
+    }
+}
+
 TScritturaRegistrazioni::~TScritturaRegistrazioni() {
     try {
         db::riavviaTransazione(sessione_.dm_.TabX().IBTransaction1);

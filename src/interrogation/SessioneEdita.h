@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Avanzamento;
@@ -242,11 +243,19 @@ public:
     TScritturaRegistrazioni(const TScritturaRegistrazioni &) = delete;
     TScritturaRegistrazioni &operator=(const TScritturaRegistrazioni &) = delete;
 
+    // The unit, or nothing when it cannot start: the refusal is then
+    // shown through the session's messages.
+    static std::unique_ptr<TScritturaRegistrazioni> Apri(TSessioneEditaScad &sessione);
+
     db::Transaction &Transazione() const { return transazione_; }
     // After every commit of Transazione(): the lock taken again. Throws
     // Errore when another user took one of the installments in between;
     // the session then holds no lock, and what was committed stays.
     void DopoConferma();
+    // DopoConferma as the series of entries takes it.
+    std::function<void()> RinnovoBlocco() {
+        return [this] { DopoConferma(); };
+    }
 
 private:
     TSessioneEditaScad &sessione_;

@@ -436,13 +436,8 @@ bool TContPagDati::scrivi(const TCausalePagamento &cp, Avanzamento &avanzamento)
     TTabXForm &s = dm_.TabX();
     // Each entry with the marks of its installments in one commit, on the
     // live rows too (see TScritturaRegistrazioni).
-    std::optional<TScritturaRegistrazioni> scrittura;
-    try {
-        scrittura.emplace(editazione_);
-    } catch (const Errore &e) {
-        m.errore(e.testo());
-        return false;
-    }
+    const auto scrittura = TScritturaRegistrazioni::Apri(editazione_);
+    if (!scrittura) return false;
     db::Transaction &tr = scrittura->Transazione();
     try {
         if (!tr.active()) tr.start();
@@ -454,7 +449,7 @@ bool TContPagDati::scrivi(const TCausalePagamento &cp, Avanzamento &avanzamento)
     std::optional<TMarcaContabilizzazione> marca;
     try {
         serie.emplace(tr, *contab_, TSerieRegistrazioni::kRegistrazioniPerConferma,
-                      [&scrittura] { scrittura->DopoConferma(); });
+                      scrittura->RinnovoBlocco());
         marca.emplace(s.IBDatabase1, tr, tipo_, sessione_, Destinazione);
     } catch (const db::DbError &e) {
         m.errore(kErroreMarca + e.messaggio());

@@ -248,19 +248,14 @@ TContabInsoluto::Esito TContabInsoluto::Esegui(std::optional<qint64> codiceCorre
         return esito;
     }
     // Each entry with its marks in one commit, on the live rows too.
-    std::optional<TScritturaRegistrazioni> scrittura;
-    try {
-        scrittura.emplace(sessione_);
-    } catch (const Errore &e) {
-        m.errore(e.testo());
-        return esito;
-    }
+    const auto scrittura = TScritturaRegistrazioni::Apri(sessione_);
+    if (!scrittura) return esito;
     db::Transaction &tr = scrittura->Transazione();
     std::optional<TSerieRegistrazioni> serie;
     std::optional<TMarcaContabilizzazione> marca;
     try {
         serie.emplace(tr, contab, TSerieRegistrazioni::kRegistrazioniPerConferma,
-                      [&scrittura] { scrittura->DopoConferma(); });
+                      scrittura->RinnovoBlocco());
         marca.emplace(t.IBDatabase1, tr, 0, sessione_.CodiceSessione(), DestinazioneMarca::Sessione,
                       TipoContabilizzazione::Insoluto);
     } catch (const db::DbError &e) {

@@ -135,19 +135,14 @@ TContPagInsoluto::Esito TContPagInsoluto::Esegui(std::optional<qint64> codiceCor
 
     const bool raggruppata = t.ValoreTabX(QStringLiteral("StdContabScad")).trimmed().toInt() == 1;
     // Each entry with its marks in one commit, on the live rows too.
-    std::optional<TScritturaRegistrazioni> scrittura;
-    try {
-        scrittura.emplace(sessione_);
-    } catch (const Errore &e) {
-        m.errore(e.testo());
-        return esito;
-    }
+    const auto scrittura = TScritturaRegistrazioni::Apri(sessione_);
+    if (!scrittura) return esito;
     db::Transaction &tr = scrittura->Transazione();
     std::optional<TSerieRegistrazioni> serie;
     std::optional<TMarcaContabilizzazione> marca;
     try {
         serie.emplace(tr, contab, TSerieRegistrazioni::kRegistrazioniPerConferma,
-                      [&scrittura] { scrittura->DopoConferma(); });
+                      scrittura->RinnovoBlocco());
         marca.emplace(t.IBDatabase1, tr, 0, sessione_.CodiceSessione(), DestinazioneMarca::Sessione,
                       TipoContabilizzazione::PagamentoInsoluto);
     } catch (const db::DbError &e) {

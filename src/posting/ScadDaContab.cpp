@@ -167,13 +167,8 @@ bool MarcaSoloCapogruppo(TSessioneEditaScad &sessione, TipoContabilizzazione pos
                          const QString &intestazione) {
     TTabXForm &t = sessione.DataModule().TabX();
     Messaggi &m = sessione.DataModule().messaggi();
-    std::optional<TScritturaRegistrazioni> scrittura;
-    try {
-        scrittura.emplace(sessione);
-    } catch (const Errore &e) {
-        m.errore(e.testo());
-        return false;
-    }
+    const auto scrittura = TScritturaRegistrazioni::Apri(sessione);
+    if (!scrittura) return false;
     db::Transaction &tr = scrittura->Transazione();
     try {
         if (!tr.active()) tr.start();
