@@ -356,7 +356,9 @@ TEST_F(StRavoStampaMotore, UsesTheReportsFolderWhenTheTemporaryOneIsMissing) {
     EXPECT_EQ(QFileInfo(lavoro_.FileLavoro()).absolutePath(), dir_.filePath(u("Report")));
 }
 
-TEST_F(StRavoStampaMotore, KeepsTheFileWhenTheEngineIsMissingOrFails) {
+// The job's file holds names and IBANs: it is removed however the call
+// ends, the engine missing or failing included.
+TEST_F(StRavoStampaMotore, RemovesTheFileWhenTheEngineIsMissingOrFails) {
     lavoro_.setLibreriaMotore(u("libBrivoMancante.so"));
     try {
         lavoro_.Esegui();
@@ -364,12 +366,12 @@ TEST_F(StRavoStampaMotore, KeepsTheFileWhenTheEngineIsMissingOrFails) {
     } catch (const Errore &e) {
         EXPECT_EQ(e.testo(), u("libBrivoMancante.so non trovata"));
     }
-    EXPECT_EQ(file(u("tmp")).size(), 1);
+    EXPECT_EQ(file(u("tmp")).size(), 0);
 
     lavoro_.setLibreriaMotore(QString::fromUtf8(QUIRAL_MOTORE_PROVA));
     qputenv("QUIRAL_MOTORE_FALLISCE", "1");
     EXPECT_FALSE(lavoro_.Esegui());
-    EXPECT_EQ(file(u("tmp")).size(), 2);
+    EXPECT_EQ(file(u("tmp")).size(), 0);
 }
 
 TEST_F(StRavoStampaMotore, SaysWhichEntryTheLibraryLacks) {

@@ -145,7 +145,7 @@ TEST_F(ComandoRiepiloghi, MailedSummaryReachesEachRecipientOnce) {
 
     const test::EsitoComando primo = esegui("riepilogo-corrispettivi", argomenti);
     EXPECT_EQ(primo.codice, 1);
-    for (const char *atteso : {"Mail inviata a \"titolare@bar-centrale.it\"", "Mail non inviata a \"sconosciuto@studio.it\":\r",
+    for (const char *atteso : {"Mail inviata a \"titolare@bar-centrale.it\"", "Mail non inviata a \"sconosciuto@studio.it\":",
                                "Il server SMTP ha rifiutato il destinatario \"sconosciuto@studio.it\"",
                                "Mail inviata a \"commercialista@studio.it\""})
         EXPECT_TRUE(primo.errori.contains(u(atteso))) << atteso << "\n" << primo.errori.toStdString();
